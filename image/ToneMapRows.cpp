@@ -475,10 +475,12 @@ int _YpTonemapRows(const YpToneMapper *toneMapper, int64_t width, int64_t height
     job.LaneLevels = &job.Prepared->LaneLevels;
     job.RowLanes = _RowLanes(*job.LaneLevels);
   }
-  // A thread for every 2^16 pixels at most, each claiming some 2^14 at a
-  // time: small pictures are done before more threads would have started.
+  // A thread for every megapixel at most, each claiming some 2^14 pixels at
+  // a time: a thread started for less (a few milliseconds of work) costs
+  // more than it saves on a busy machine, so pictures below two megapixels
+  // are done on the calling thread alone.
   const int64_t pixels = width * height;
-  const int64_t threads = std::max<int64_t>(1, std::min(YThreads_OptimalThreadCount(), pixels >> 16));
+  const int64_t threads = std::max<int64_t>(1, std::min(YThreads_OptimalThreadCount(), pixels >> 20));
   _YThreads_ForEachChunk(
       height, std::max<int64_t>(1, ((int64_t)1 << 14) / std::max<int64_t>(width, 1)),
       [&](int64_t from, int64_t to) { _TonemapRows(&job, from, to); }, threads);
