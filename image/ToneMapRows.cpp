@@ -39,16 +39,18 @@ struct _LaneLevels {
   std::vector<uint32_t> Entry;
 };
 
-// The levels of a tone mapper's channels and the lanes' tables made from
-// them for one setting: made once, never changed after, and shared by the
-// pictures mapped under the same setting. The levels' contexts are not
-// kept (the functions are called with the caller's own).
+// What decides a tone mapper's levels: the functions of its channels and
+// their parameters.
 struct _ToneKey {
   int32_t N;                 // channel maps, 4 at most
   YpToneFunc Functions[4];
   _YpToneParams Params[4];   // of the functions there are
   bool Kept;                 // every function has parameters: the entry may be kept
 };
+// The levels of a tone mapper's channels and the lanes' tables made from
+// them for one setting: made once, never changed after, and shared by the
+// pictures mapped under the same setting. The levels' contexts are not
+// kept (the functions are called with the caller's own).
 struct _Prepared {
   _ToneKey Key;
   _YpToneLevels Levels[4];
