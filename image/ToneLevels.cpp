@@ -33,25 +33,13 @@ std::mutex _MadeMutex;
 std::unique_ptr<_Made> _MadeLevels[_MadeKept];
 int _MadeNext;
 
-bool _SameParams(const _YpToneParams &a, const _YpToneParams &b)
-{
-  // Bit for bit: -0 and +0 biases are not the same setting.
-  auto bits = [](float v) {
-    uint32_t u;
-    memcpy(&u, &v, sizeof u);
-    return u;
-  };
-  return a.Adaptive == b.Adaptive && bits(a.Bias) == bits(b.Bias) && bits(a.Gain) == bits(b.Gain) &&
-         bits(a.Exposure) == bits(b.Exposure) && memcmp(&a.Power, &b.Power, sizeof a.Power) == 0;
-}
-
 // Copies levels made before for the function and parameters; false when
 // there are none.
 bool _FindMade(YpToneFunc function, const _YpToneParams &params, _YpToneLevels *levels)
 {
   std::lock_guard<std::mutex> lock(_MadeMutex);
   for (const std::unique_ptr<_Made> &m : _MadeLevels)
-    if (m && m->Function == function && _SameParams(m->Params, params)) {
+    if (m && m->Function == function && _YpToneParams_Same(m->Params, params)) {
       memcpy(levels->Start, m->Levels.Start, sizeof levels->Start);
       memcpy(levels->First, m->Levels.First, sizeof levels->First);
       levels->Span = m->Levels.Span;
@@ -74,6 +62,18 @@ void _KeepMade(YpToneFunc function, const _YpToneParams &params, const _YpToneLe
 }
 
 } // namespace
+
+bool _YpToneParams_Same(const _YpToneParams &a, const _YpToneParams &b)
+{
+  // Bit for bit: -0 and +0 biases are not the same setting.
+  auto bits = [](float v) {
+    uint32_t u;
+    memcpy(&u, &v, sizeof u);
+    return u;
+  };
+  return a.Adaptive == b.Adaptive && bits(a.Bias) == bits(b.Bias) && bits(a.Gain) == bits(b.Gain) &&
+         bits(a.Exposure) == bits(b.Exposure) && memcmp(&a.Power, &b.Power, sizeof a.Power) == 0;
+}
 
 void _YpToneLevels_Make(YpToneFunc function, int32_t channel, void *context, _YpToneLevels *levels)
 {

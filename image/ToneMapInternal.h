@@ -76,6 +76,8 @@ struct _YpToneParams {
 // for other functions.
 bool _YpToneFunctionParams(YpToneFunc function, int32_t channel, void *context,
                            _YpToneParams *params);
+// Whether two settings are the same bit for bit, and so give the same results.
+bool _YpToneParams_Same(const _YpToneParams &a, const _YpToneParams &b);
 
 // A tone function evaluated over runs of samples with the same results as
 // calling it for each: the exposure functions in packed double-precision

@@ -11,7 +11,9 @@
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -37,28 +39,71 @@ struct _LaneLevels {
   std::vector<uint32_t> Entry;
 };
 
+// What decides a tone mapper's levels: the functions of its channels and
+// their parameters.
+struct _ToneKey {
+  int32_t N;                 // channel maps, 4 at most
+  YpToneFunc Functions[4];
+  _YpToneParams Params[4];   // of the functions there are
+  bool Kept;                 // every function has parameters: the entry may be kept
+};
+// The levels of a tone mapper's channels and the lanes' tables made from
+// them for one setting: made once, never changed after, and shared by the
+// pictures mapped under the same setting. The levels' contexts are not
+// kept (the functions are called with the caller's own).
+struct _Prepared {
+  _ToneKey Key;
+  _YpToneLevels Levels[4];
+  bool Lanes;                // LaneLevels are made
+  _LaneLevels LaneLevels;
+};
+
+// Levels without thresholds: every sample through the function.
+const _YpToneLevels _NoThresholds{};
+
+// A channel of the job: its levels and how the function is called for the
+// samples the levels leave to it.
+struct _ToneCall {
+  const _YpToneLevels *Levels;
+  YpToneFunc Function;
+  int32_t Channel;
+  void *Context;
+};
+
 // The tone-mapping job: what the threads read.
 struct _TonemapJob {
   int64_t Width;
   const YpPixelBuffer *Source;
   YpPixelBuffer *Destination;
   const YpToneMapper *ToneMapper;
-  _YpToneLevels Levels[4];  // of the maps' functions, when they are there
+  _ToneCall Calls[4];  // of the maps' functions, when they are there
   // RGBA to RGBA with the levels by thresholds, on AVX2: the row function
   // of the lanes' tables; null otherwise.
   void (*RowLanes)(const _TonemapJob *job, const float *s, uint8_t *d);
-  _LaneLevels LaneLevels;
+  const _LaneLevels *LaneLevels;
+  std::shared_ptr<const _Prepared> Prepared; // holds the levels and tables
 };
+
+// The 8-bit result of one sample, as _YpToneLevels_Map gives it with the
+// channel's function and context.
+inline uint8_t _MapSample(const _ToneCall &call, float value)
+{
+  uint32_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  if (!call.Levels->Thresholds || bits > 0x7F800000u)
+    return _YpTo8(call.Function(call.Channel, call.Context, value) * _YpScale8);
+  return _YpToneLevels_Map(*call.Levels, value);
+}
 
 // One pixel of the job: the colour through the levels, the alpha through
 // its own or as it is.
-inline void _TonemapPixel(const _YpToneLevels *levels, bool alpha, int32_t sc, int32_t dc,
+inline void _TonemapPixel(const _ToneCall *calls, bool alpha, int32_t sc, int32_t dc,
                           const float *s, uint8_t *d)
 {
   for (int32_t c = 0; c < 3; c++)
-    d[c] = _YpToneLevels_Map(levels[c], s[c]);
+    d[c] = _MapSample(calls[c], s[c]);
   if (alpha)
-    d[3] = _YpToneLevels_Map(levels[3], s[3]);
+    d[3] = _MapSample(calls[3], s[3]);
   else if (dc == 3)
     return;
   else if (sc < 4)
@@ -163,12 +208,12 @@ _Levels8(const _LaneLevels &t, const _LaneConstants &k, __m256i bits)
 }
 
 // Whether one of eight samples in the lanes through levels is negative or
-// not a number.
+// not a number: as unsigned numbers, their bits are those past +infinity's.
 __attribute__((target("avx2"), always_inline)) inline bool _Other8(const _LaneConstants &k,
                                                                    __m256i bits)
 {
-  const __m256i other = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), bits),
-                                        _mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x7F800000)));
+  const __m256i past = _mm256_set1_epi32(0x7F800001);
+  const __m256i other = _mm256_cmpeq_epi32(_mm256_max_epu32(bits, past), bits);
   return !_mm256_testz_si256(other, k.levelLanes);
 }
 
@@ -190,11 +235,11 @@ __attribute__((target("avx2"), always_inline)) inline void
 _TonemapPair(const _TonemapJob *job, const _LaneConstants &k, __m256i bits, const float *s, uint8_t *d)
 {
   if (_Other8(k, bits)) {
-    _TonemapPixel(job->Levels, !PlainAlpha, 4, 4, s, d);
-    _TonemapPixel(job->Levels, !PlainAlpha, 4, 4, s + 4, d + 4);
+    _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s, d);
+    _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s + 4, d + 4);
     return;
   }
-  const __m256i level = _Levels8<Mode, PlainAlpha>(job->LaneLevels, k, bits);
+  const __m256i level = _Levels8<Mode, PlainAlpha>(*job->LaneLevels, k, bits);
   const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(level, level), _mm256_setzero_si256());
   const uint32_t low = (uint32_t)_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
   const uint32_t high = (uint32_t)_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
@@ -209,7 +254,7 @@ template <int Mode, bool PlainAlpha>
 __attribute__((target("avx2"))) void _TonemapRowLanes(const _TonemapJob *job, const float *s,
                                                       uint8_t *d)
 {
-  const _LaneLevels &t = job->LaneLevels;
+  const _LaneLevels &t = *job->LaneLevels;
   _LaneConstants k;
   k.channel = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
   k.rows = _mm256_mullo_epi32(k.channel, _mm256_set1_epi32(265));
@@ -221,9 +266,9 @@ __attribute__((target("avx2"))) void _TonemapRowLanes(const _TonemapJob *job, co
   for (; x + 4 <= width; x += 4, s += 16, d += 16) {
     const __m256i a = _mm256_loadu_si256((const __m256i *)(const void *)s);
     const __m256i b = _mm256_loadu_si256((const __m256i *)(const void *)(s + 8));
-    // The bits of both together are negative or above +infinity when those
-    // of either are (and now and then when neither is).
-    if (_Other8(k, _mm256_or_si256(a, b))) {
+    // The larger bits of each pair of samples (as unsigned numbers) are
+    // negative or above +infinity exactly when those of either are.
+    if (_Other8(k, _mm256_max_epu32(a, b))) {
       _TonemapPair<Mode, PlainAlpha>(job, k, a, s, d);
       _TonemapPair<Mode, PlainAlpha>(job, k, b, s + 8, d + 8);
       continue;
@@ -235,7 +280,7 @@ __attribute__((target("avx2"))) void _TonemapRowLanes(const _TonemapJob *job, co
     x += 2, s += 8, d += 8;
   }
   if (x < width)
-    _TonemapPixel(job->Levels, !PlainAlpha, 4, 4, s, d);
+    _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s, d);
 }
 
 using _RowLanesFunc = void (*)(const _TonemapJob *, const float *, uint8_t *);
@@ -260,7 +305,6 @@ void _TonemapRows(const _TonemapJob *job, int64_t from, int64_t to)
 {
   const YpToneMapper *t = job->ToneMapper;
   const YpToneChannelMap *maps = t->ChannelMaps;
-  const _YpToneLevels *levels = job->Levels;
   int32_t sc = job->Source->Format.Channels, dc = job->Destination->Format.Channels;
   // Rows stay as they were when the colour functions are not all there.
   bool usable = maps && t->NumOfChannelMaps >= 3 && maps[0].Function && maps[1].Function &&
@@ -276,7 +320,7 @@ void _TonemapRows(const _TonemapJob *job, int64_t from, int64_t to)
       continue;
     }
     for (int64_t x = 0; x < job->Width; x++, s += sc, d += dc)
-      _TonemapPixel(levels, alpha, sc, dc, s, d);
+      _TonemapPixel(job->Calls, alpha, sc, dc, s, d);
   }
 }
 
@@ -304,6 +348,79 @@ int64_t _Threads16(int64_t height)
   if (cpus > 16)
     cpus = std::min({height / _RowsPerClaim16, cpus - 2, (int64_t)32});
   return std::max<int64_t>(cpus, 1);
+}
+
+// The entries made last, published whole: a picture mapped again under the
+// same setting, as a view redrawn, finds its levels and tables without
+// waiting for another thread or making them again.
+constexpr int _PreparedKept = 4;
+std::atomic<std::shared_ptr<const _Prepared>> _PreparedSlots[_PreparedKept];
+std::atomic<unsigned> _PreparedNext;
+
+// The setting of the first n maps with the context: their functions and
+// their parameters.
+void _MakeKey(const YpToneChannelMap *maps, int32_t n, void *context, _ToneKey &key)
+{
+  key.N = n;
+  key.Kept = true;
+  for (int32_t c = 0; c < n; c++) {
+    key.Functions[c] = maps[c].Function;
+    key.Params[c] = {};
+    if (maps[c].Function)
+      key.Kept &= _YpToneFunctionParams(maps[c].Function, c, context, &key.Params[c]);
+  }
+}
+
+bool _SameKey(const _ToneKey &a, const _ToneKey &b)
+{
+  if (a.N != b.N)
+    return false;
+  for (int32_t c = 0; c < a.N; c++)
+    if (a.Functions[c] != b.Functions[c] ||
+        (a.Functions[c] && !_YpToneParams_Same(a.Params[c], b.Params[c])))
+      return false;
+  return true;
+}
+
+// The levels (and, where the processor gathers and the colour and any
+// alpha function all go by thresholds, the lanes' tables) of the first n
+// maps with the context: those kept for the setting, else new ones when
+// make is set; null when there are none (or no memory for them).
+std::shared_ptr<const _Prepared> _PreparedFor(const YpToneChannelMap *maps, int32_t n,
+                                              void *context, bool make)
+{
+  if (n < 1)
+    return nullptr;
+  _ToneKey key;
+  _MakeKey(maps, n, context, key);
+  if (key.Kept)
+    for (const auto &slot : _PreparedSlots) {
+      std::shared_ptr<const _Prepared> kept = slot.load(std::memory_order_acquire);
+      if (kept && _SameKey(kept->Key, key))
+        return kept;
+    }
+  if (!make)
+    return nullptr;
+  std::shared_ptr<_Prepared> made;
+  try {
+    made = std::make_shared<_Prepared>();
+  } catch (const std::bad_alloc &) {
+    return nullptr;
+  }
+  made->Key = key;
+  _YpToneLevels_MakeAll(maps, n, context, made->Levels);
+  for (int32_t c = 0; c < n; c++)
+    made->Levels[c].Context = nullptr; // the caller's, which may not outlive the call
+  static const bool gathers = __builtin_cpu_supports("avx2");
+  const bool plainAlpha = n < 4 || !maps[3].Function;
+  made->Lanes = gathers && n >= 3 &&
+                std::all_of(made->Levels, made->Levels + (plainAlpha ? 3 : 4),
+                            [](const _YpToneLevels &l) { return l.Thresholds; }) &&
+                _MakeLaneLevels(made->Levels, plainAlpha, made->LaneLevels);
+  if (key.Kept)
+    _PreparedSlots[_PreparedNext.fetch_add(1, std::memory_order_relaxed) % _PreparedKept].store(
+        made, std::memory_order_release);
+  return made;
 }
 
 } // namespace
@@ -343,32 +460,29 @@ int _YpTonemapRows(const YpToneMapper *toneMapper, int64_t width, int64_t height
   job.Source = src;
   job.Destination = dst;
   job.ToneMapper = toneMapper;
-  // The levels of every function there is: by thresholds for large pictures,
-  // else through the function for each sample.
+  // The levels of every function there is: by thresholds for large pictures
+  // or when made before for the setting, else through the function for
+  // each sample.
   const YpToneChannelMap *maps = toneMapper->ChannelMaps;
   int32_t n = maps ? (int32_t)std::min<int64_t>(toneMapper->NumOfChannelMaps, 4) : 0;
   bool thresholds = width * height * src->Format.Channels >= _SamplesForThresholds;
-  for (int32_t c = 0; c < n && !thresholds; c++) {
-    job.Levels[c].Function = maps[c].Function;
-    job.Levels[c].Channel = c;
-    job.Levels[c].Context = toneMapper->Context;
-    job.Levels[c].Thresholds = false;
-  }
-  if (thresholds)
-    _YpToneLevels_MakeAll(maps, n, toneMapper->Context, job.Levels);
+  job.Prepared = _PreparedFor(maps, n, toneMapper->Context, thresholds);
+  for (int32_t c = 0; c < n; c++)
+    job.Calls[c] = {job.Prepared ? &job.Prepared->Levels[c] : &_NoThresholds, maps[c].Function, c,
+                    toneMapper->Context};
   // RGBA to RGBA with all four functions by thresholds: eight samples at a
   // time where the processor gathers.
-  static const bool gathers = __builtin_cpu_supports("avx2");
-  const bool plainAlpha = n < 4 || !maps[3].Function;
-  if (gathers && thresholds && n >= 3 && src->Format.Channels == 4 && dst->Format.Channels == 4 &&
-      std::all_of(job.Levels, job.Levels + (plainAlpha ? 3 : 4),
-                  [](const _YpToneLevels &l) { return l.Thresholds; }) &&
-      _MakeLaneLevels(job.Levels, plainAlpha, job.LaneLevels))
-    job.RowLanes = _RowLanes(job.LaneLevels);
-  // A thread for every 2^16 pixels at most, each claiming some 2^14 at a
-  // time: small pictures are done before more threads would have started.
+  if (job.Prepared && job.Prepared->Lanes && src->Format.Channels == 4 &&
+      dst->Format.Channels == 4) {
+    job.LaneLevels = &job.Prepared->LaneLevels;
+    job.RowLanes = _RowLanes(*job.LaneLevels);
+  }
+  // A thread for every megapixel at most, each claiming some 2^14 pixels at
+  // a time: a thread started for less (a few milliseconds of work) costs
+  // more than it saves on a busy machine, so pictures below two megapixels
+  // are done on the calling thread alone.
   const int64_t pixels = width * height;
-  const int64_t threads = std::max<int64_t>(1, std::min(YThreads_OptimalThreadCount(), pixels >> 16));
+  const int64_t threads = std::max<int64_t>(1, std::min(YThreads_OptimalThreadCount(), pixels >> 20));
   _YThreads_ForEachChunk(
       height, std::max<int64_t>(1, ((int64_t)1 << 14) / std::max<int64_t>(width, 1)),
       [&](int64_t from, int64_t to) { _TonemapRows(&job, from, to); }, threads);

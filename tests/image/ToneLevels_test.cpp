@@ -11,6 +11,7 @@
 
 #include <string.h>
 
+#include <thread>
 #include <vector>
 
 namespace tonelevels_test {
@@ -237,6 +238,77 @@ TEST(ToneLevels, PicturesThroughTheFunctionsGiveTheirBytes)
       _Y_Delete(&source->Header);
     }
   }
+}
+
+} // namespace tonelevels_test
+
+namespace tonelevels_test {
+
+namespace {
+
+// Bytes of a w x h float RGBA picture tone-mapped to RGBA8 through the
+// functions of a setting (the alpha through its own) that are not those
+// the functions give sample by sample. The samples lie between 1/8 and 8,
+// now and then any pattern at all (negatives, not a number).
+int64_t WrongBytes(const Setting &s, int64_t w, int64_t h, uint32_t seed)
+{
+  YpExposure e;
+  Configure(s, &e);
+  const YpToneFunc f = e.ToneFunctions[0];
+  YpImage *source = YpImage_New(w, h, YpPIXEL_RGBA, 0, YRESTYPE_FLOAT32, 0);
+  uint32_t *bits = (uint32_t *)(void *)source->PixelBuffers[0]->Data;
+  for (int64_t i = 0; i < w * h * 4; i++) {
+    seed = seed * 1664525u + 1013904223u;
+    bits[i] = seed >> 28 == 0 ? seed : 0x3E000000u + (seed >> 8) % 0x3000000u;
+  }
+  YpImage *destination = YpImage_New(1, 1, 0, 0, 0, 0);
+  YpToneMapper t;
+  YpToneMapper_Init(&t);
+  YpToneMapper_UpdateRGBA(&t, source, f, f, f, f, &e, 0);
+  int64_t wrong = -1;
+  const YpPixelBuffer *out = nullptr;
+  if (YpImage_RGBAf32ToRGBA8(source, destination, &t, 1) == 0)
+    out = YpImage_PixelBufferByFormat(destination, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 0, nullptr);
+  if (out && out->Data) {
+    wrong = 0;
+    for (int64_t i = 0; i < w * h * 4; i++)
+      wrong += out->Data[i] != Direct(f, (int32_t)(i % 4), &e, FromBits(bits[i]));
+  }
+  YpToneMapper_FreeContents(&t);
+  _Y_Delete(&destination->Header);
+  _Y_Delete(&source->Header);
+  return wrong;
+}
+
+} // namespace
+
+// Levels made for one setting are kept for the next pictures under it:
+// pictures mapped in turn under more settings than are kept, a setting
+// again after others, large pictures (levels by thresholds) and small ones
+// (the kept levels when there are some), and from several threads at once,
+// each with its own exposure record: every byte is the one the picture's
+// own setting gives.
+TEST(ToneLevels, KeptLevelsAreThoseOfEachPicturesSetting)
+{
+  constexpr int64_t W = 160, H = 110; // enough samples for the thresholds
+  const int order[] = {0, 1, 2, 3, 4, 5, 0, 2, 6, 1};
+  uint32_t seed = 7;
+  for (int k : order) {
+    SCOPED_TRACE(Settings[k].Name);
+    EXPECT_EQ(WrongBytes(Settings[k], W, H, seed++), 0);
+    EXPECT_EQ(WrongBytes(Settings[k], 9, 5, seed++), 0);
+  }
+  std::vector<int64_t> wrong(4, 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; i++)
+    threads.emplace_back([&wrong, i] {
+      for (int k = 0; k < 6; k++)
+        wrong[(size_t)i] += WrongBytes(Settings[(k + i) % 6], k % 2 ? W : 9, k % 2 ? H : 5,
+                                       (uint32_t)(100 * i + k));
+    });
+  for (std::thread &t : threads)
+    t.join();
+  EXPECT_EQ(wrong, std::vector<int64_t>(4, 0));
 }
 
 } // namespace tonelevels_test

@@ -178,6 +178,35 @@ TEST(ExrCodec, LargeSavesOnThreadsWriteTheSameBytesAndLeaveNoThreads)
   }
 }
 
+// A half-float RGBA save is the file OpenEXR's own RGBA writer makes of the
+// same pixels with the same compression, byte for byte: rows fewer than one
+// block of the compression, a last block cut short, and a save of a
+// megabyte or more (whose blocks are compressed on threads).
+TEST(ExrCodec, HalfRgbaSavesAreTheLibraryRgbaWritersBytes)
+{
+  const struct {
+    int64_t Width, Height;
+  } sizes[] = {{7, 5}, {33, 37}, {1024, 130}};
+  for (const auto &size : sizes) {
+    SCOPED_TRACE(std::to_string(size.Width) + " x " + std::to_string(size.Height));
+    Image source(GrainyPatternImage(size.Width, size.Height, {"RGBAf16", YpPIXEL_RGBA, 4, F16}, 3, 5));
+    const YpPixelBuffer *b = source.buffer(0);
+    ASSERT_EQ(b->BytesPerRow, size.Width * 8);
+    MemoryOut out;
+    {
+      Imf::RgbaOutputFile writer(out, Imf::Header((int)size.Width, (int)size.Height, 1,
+                                                  Imath::V2f(0, 0), 1, Imf::INCREASING_Y,
+                                                  Imf::ZIP_COMPRESSION),
+                                 Imf::WRITE_RGBA);
+      writer.setFrameBuffer((const Imf::Rgba *)(const void *)b->Data, 1, (size_t)size.Width);
+      writer.writePixels((int)size.Height);
+    }
+    const Bytes ours = Write(source);
+    EXPECT_EQ(ours.size(), out.Bytes.size());
+    EXPECT_TRUE(ours == out.Bytes);
+  }
+}
+
 TEST(ExrCodec, WhatWeWriteReadsInOpenExr)
 {
   Image source(PatternImage(6, 4, {"RGBAf16", YpPIXEL_RGBA, 4, F16}));
