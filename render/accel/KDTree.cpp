@@ -949,7 +949,7 @@ void _ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lan
     // The test does not depend on the mailboxes: made first, it runs while
     // they load; a lane already tested for this ray drops its result.
     float t[4], u[4], v[4];
-    int front;
+    int front = 0;
     int hits = TestBlock(lanes, *b, candidates, F, t, u, v, &front);
     for (int m = candidates; m; m &= m - 1) {
       const int k = __builtin_ctz((unsigned)m);
@@ -980,7 +980,7 @@ bool _ShadowInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lane
     count -= n;
     const int candidates = CandidateLanes(*b, n, exclude);
     float t[4], u[4], v[4];
-    int front;
+    int front = 0;
     const int found = TestBlock(lanes, *b, candidates, Faces::Both, t, u, v, &front);
     int tested = 0;
     for (int m = candidates; m; m &= m - 1) {
