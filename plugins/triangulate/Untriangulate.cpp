@@ -370,7 +370,7 @@ int _GeometryUntriangulate(Y3dGeometry *geometry)
     // candidates at a time, each chunk's pairs in a list of its own; the
     // selections then follow in candidate order, as each depends on those
     // made before it.
-    const int64_t chunk = 16384;
+    const int64_t chunk = 4096;
     std::vector<std::vector<_Pair>> pairs((size_t)((candidates + chunk - 1) / chunk));
     bool doneAlone = false;
     _YThreads_ForEachChunk(candidates, chunk, [&](int64_t from, int64_t to) {

@@ -320,6 +320,7 @@ Y3dMesh *Make(const Shape &s)
     for (int64_t i = 0; i < mesh->NumOfEdges; i += 3)
       list.push_back(i);
     std::shuffle(list.begin(), list.end(), random);
+    free(chosen->EdgeIndices);
     chosen->EdgeIndices = (int64_t *)malloc(list.size() * sizeof(int64_t));
     memcpy(chosen->EdgeIndices, list.data(), list.size() * sizeof(int64_t));
     chosen->EdgeIndices_Count = (int64_t)list.size();
@@ -355,12 +356,12 @@ TEST(Untriangulate, SelectsWhatTheSinglePassSelected)
 {
   const uint32_t st = Y3DVERTEXNODE_ST0 | Y3DVERTEXNODE_NORMAL;
   const Shape shapes[] = {
-      {"plain grid", 160, 0, 1, 0, 0, 0, 0, false},
-      {"duplicate and reversed edges, some selected", 160, st, 1, 7, 11, 13, 0, false},
-      {"texture seams in two groups", 160, st, 2, 0, 5, 0, 9, false},
-      {"the second group's shuffled edge list", 160, st, 2, 3, 4, 17, 23, true},
-      {"attributes the comparison does not know", 120, st | Y3DVERTEXNODE_COLOR_U8, 1, 9, 0, 0,
-       0, false},
+      {"plain grid", 64, 0, 1, 0, 0, 0, 0, false},
+      {"duplicate and reversed edges, some selected", 64, st, 1, 7, 11, 13, 0, false},
+      {"texture seams in two groups", 64, st, 2, 0, 5, 0, 9, false},
+      {"the second group's shuffled edge list", 90, st, 2, 3, 4, 17, 23, true},
+      {"attributes the comparison does not know", 64, st | Y3DVERTEXNODE_COLOR_U8, 1, 9, 0, 0, 0,
+       false},
       {"a grid of one chunk", 20, st, 1, 5, 6, 7, 0, false},
   };
   for (const Shape &s : shapes) {
