@@ -5,6 +5,7 @@
 // mesh's own edge build from its polygons, in the same run; and one polygon
 // of repeated corners beside a convex one of as many nodes.
 #include "BenchMesh.h"
+#include "BenchPair.h"
 #include "BenchQuiet.h"
 #include "Untriangulate.h"
 #include "y3d.h"
@@ -242,5 +243,30 @@ void BM_Untriangulate_EdgeBuild(benchmark::State &state)
   state.counters["edges"] = (double)grid.Mesh->NumOfEdges;
 }
 BENCHMARK(BM_Untriangulate_EdgeBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two in turns, the edge build on a mesh of its own, with the ratio
+// ours / edge build as a counter. Argument as for BM_Untriangulate; ours
+// includes taking the selection (and the winged edges, for 0) away.
+void BM_UntriangulatePair(benchmark::State &state)
+{
+  _Grid &grid = _GetGrid();
+  static _Grid peer;
+  benchquiet::Quiet quiet;
+  const bool keep = state.range(0) != 0;
+  if (keep && !grid.Mesh->WingedEdges)
+    Y3dMesh_CreateWingedEdgesFromEdges(grid.Mesh, 1);
+  benchpair::Pair(
+      state,
+      [&] {
+        grid.Reset(keep);
+        benchmark::DoNotOptimize(_GeometryUntriangulate(&grid.Mesh->VertexGeometry.Geometry));
+      },
+      [&] {
+        benchmark::DoNotOptimize(
+            Y3dMesh_CreateEdgesFromPolygons(&peer.Mesh->VertexGeometry, nullptr, 0, 0));
+      });
+  state.counters["selected"] = (double)Y3dMesh_NumOfSelectedEdges(grid.Mesh);
+}
+BENCHMARK(BM_UntriangulatePair)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

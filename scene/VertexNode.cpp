@@ -361,6 +361,17 @@ void Y3dAttributes_InterpolateCentroid(const YResourceList *list, const void *no
   }
 }
 
+namespace {
+
+// Attributes the comparison passes over: they never keep two nodes apart.
+bool _IgnoredByCompare(const void *semantic)
+{
+  return semantic == Y3dVtxAttribute_Normal || semantic == Y3dVtxAttribute_Tangent ||
+         semantic == Y3dVtxAttribute_UV || semantic == Y3dVtxAttribute_EdgeIndex;
+}
+
+} // namespace
+
 int Y3dAttributes_CompareValues(const YResourceList *list, const void *a, const void *b,
                                 float tolerance)
 {
@@ -371,9 +382,17 @@ int Y3dAttributes_CompareValues(const YResourceList *list, const void *a, const 
       if (fabsf(_Get(a, o, 0) - _Get(b, o, 0)) > tolerance ||
           fabsf(_Get(a, o, 1) - _Get(b, o, 1)) > tolerance)
         return 0;
-    } else if (r.Semantic != Y3dVtxAttribute_Normal && r.Semantic != Y3dVtxAttribute_Tangent &&
-               r.Semantic != Y3dVtxAttribute_UV && r.Semantic != Y3dVtxAttribute_EdgeIndex)
+    } else if (!_IgnoredByCompare(r.Semantic))
       YDiag(YCodeYellow, "IMPLEMENT ME %04x", (unsigned)r.Type);
   }
+  return 1;
+}
+
+int Y3dAttributes_CompareKnowsAll(const YResourceList *list)
+{
+  for (int64_t i = 0; i < _Length(list); i++)
+    if (list->Resources[i].Semantic != Y3dVtxAttribute_ST &&
+        !_IgnoredByCompare(list->Resources[i].Semantic))
+      return 0;
   return 1;
 }

@@ -67,6 +67,9 @@ void Y3dAttributes_InterpolateCentroid(const YResourceList *list, const void *no
                                        int64_t stride, int64_t count, void *out);
 int Y3dAttributes_CompareValues(const YResourceList *list, const void *a, const void *b,
                                 float tolerance);
+/* 1 when the comparison knows every attribute of the list, so that it only
+   reads (an attribute it does not know is reported at each comparison). */
+int Y3dAttributes_CompareKnowsAll(const YResourceList *list);
 
 Y_END_DECLS
 

@@ -11,6 +11,7 @@
 #include "y3d/VertexNode.h"
 #include "yapp/Status.h"
 #include "ycore/Result.h"
+#include "ycore/ThreadJobs.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -158,52 +159,84 @@ bool _SideOf(const Y3dWingedEdgePolygon &w, bool v0IsLow, int32_t nodeSize, _Sid
   return true;
 }
 
-// The pairing rule: selects the edge and gives 1 when it joins two
-// triangles into a quad, else 0. The tests only read, so they are made
-// cheapest first; the outer edges' lookups come last.
-int _EdgeProcess(Y3dMesh *mesh, const Y3dWingedEdge *winged, Y3dEdge *edge,
-                 const _EdgeTable &table)
+// What the tests of the pairing rule that only read found for a candidate:
+// the edges from each triangle's third vertex to the edge's ends, and
+// whether the texture seam test is still to be made.
+struct _Pair {
+  int64_t Candidate;
+  int64_t Outer[4];
+  bool CompareLater;
+};
+
+// The pairing rule's tests that only read the mesh, made cheapest first:
+// true when the edge joins two triangles into a quad, the selections of the
+// edge and of the triangles' other edges aside. The texture seam test is
+// made here when compareNow says so, else left to the caller in
+// candidate order: comparing attributes the comparison does not know
+// prints a line.
+bool _EdgePairs(const Y3dMesh *mesh, const Y3dWingedEdge *winged, const Y3dEdge *edge,
+                const _EdgeTable &table, const std::vector<char> &compareNow, _Pair *pair)
 {
-  if (edge->Flags & Y3DEDGE_SELECTED || !winged || winged->Polygons_Count != 2 ||
-      !winged->Polygons)
-    return 0;
+  if (!winged || winged->Polygons_Count != 2 || !winged->Polygons)
+    return false;
   const Y3dWingedEdgePolygon &a = winged->Polygons[0], &b = winged->Polygons[1];
   if (a.PolyGroup != b.PolyGroup || a.PolyGroup < 0 || a.PolyGroup >= mesh->PolyGroups_Count)
-    return 0;
+    return false;
   const Y3dPolyGroup *group = mesh->PolyGroups[a.PolyGroup];
   const Y3dVertexGeometry &g = mesh->VertexGeometry;
   const int32_t v0 = edge->Start, v1 = edge->End;
   if (!group || v0 == v1)
-    return 0;
+    return false;
   const int32_t nodeSize = group->Base.VertexNodeSize;
   _Side s1, s2;
   if (!_SideOf(a, v0 < v1, nodeSize, &s1) || !_SideOf(b, v0 < v1, nodeSize, &s2))
-    return 0;
+    return false;
   const float *n1 = s1.Polygon->Normal, *n2 = s2.Polygon->Normal;
   if (!(n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2] > 0.49999997f))
-    return 0;
+    return false;
   const int64_t count = g.NumOfVertices;
   for (int32_t v : {v0, v1, s1.Other, s2.Other})
     if (v < 0 || v >= count)
-      return 0;
+      return false;
   const _Vec p0 = _Position(g, v0), p1 = _Position(g, v1);
   if (!_IsDiagonal(p0, p1, _Position(g, s1.Other)) && !_IsDiagonal(p0, p1, _Position(g, s2.Other)))
-    return 0;
+    return false;
   // No texture seam along the edge.
-  const YResourceList *attributes = &group->Base.VertexNodeAttributes;
-  auto node = [&](const _Side &s, int64_t position) {
-    return (const char *)s.Polygon->VertexNodes + position * nodeSize;
-  };
-  if (!Y3dAttributes_CompareValues(attributes, node(s1, s1.AtV0), node(s2, s2.AtV0), 0.01f) ||
-      !Y3dAttributes_CompareValues(attributes, node(s1, s1.AtV1), node(s2, s2.AtV1), 0.01f))
-    return 0;
-  // A triangle whose other edge was selected already is merged elsewhere.
+  pair->CompareLater = !compareNow[(size_t)a.PolyGroup];
+  if (!pair->CompareLater) {
+    const YResourceList *attributes = &group->Base.VertexNodeAttributes;
+    auto node = [&](const _Side &s, int64_t position) {
+      return (const char *)s.Polygon->VertexNodes + position * nodeSize;
+    };
+    if (!Y3dAttributes_CompareValues(attributes, node(s1, s1.AtV0), node(s2, s2.AtV0), 0.01f) ||
+        !Y3dAttributes_CompareValues(attributes, node(s1, s1.AtV1), node(s2, s2.AtV1), 0.01f))
+      return false;
+  }
+  int k = 0;
   for (int32_t o : {s1.Other, s2.Other})
-    for (int32_t v : {v0, v1}) {
-      const int64_t e = table.Find(o, v);
-      if (e >= 0 && mesh->Edges[e].Flags & Y3DEDGE_SELECTED)
-        return 0;
-    }
+    for (int32_t v : {v0, v1})
+      pair->Outer[k++] = table.Find(o, v);
+  return true;
+}
+
+// The pairing rule's last tests, in candidate order: selects the edge and
+// gives 1 unless it is selected already, its texture seam test (when left
+// to this point) fails, or a triangle's other edge was selected already,
+// the triangle being merged elsewhere.
+int _EdgeSelect(Y3dMesh *mesh, const Y3dWingedEdge *winged, Y3dEdge *edge,
+                const _EdgeTable &table, const _Pair &pair)
+{
+  if (edge->Flags & Y3DEDGE_SELECTED)
+    return 0;
+  if (pair.CompareLater) {
+    const std::vector<char> now((size_t)mesh->PolyGroups_Count, 1);
+    _Pair again;
+    if (!_EdgePairs(mesh, winged, edge, table, now, &again))
+      return 0;
+  }
+  for (int64_t e : pair.Outer)
+    if (e >= 0 && mesh->Edges[e].Flags & Y3DEDGE_SELECTED)
+      return 0;
   edge->Flags |= Y3DEDGE_SELECTED;
   return 1;
 }
@@ -327,30 +360,70 @@ int _GeometryUntriangulate(Y3dGeometry *geometry)
   int64_t selected = 0;
   if (mesh->Edges && mesh->WingedEdges && candidates > 0) {
     const _EdgeTable table(mesh);
-    for (int64_t i = 0; i < candidates; i++) {
-      const int64_t e = all ? i : listed[(size_t)i];
-      // The records a later candidate reads lie apart in memory: fetched
-      // ahead, the polygon lists first, then their polygons, then the
-      // polygons' corners.
-      auto at = [&](int64_t k) { return all ? k : listed[(size_t)k]; };
-      if (i + 64 < candidates)
-        __builtin_prefetch(mesh->WingedEdges[at(i + 64)].Polygons);
-      if (i + 32 < candidates) {
-        const Y3dWingedEdge &ahead = mesh->WingedEdges[at(i + 32)];
-        if (ahead.Polygons && ahead.Polygons_Count == 2) {
-          __builtin_prefetch(ahead.Polygons[0].Polygon);
-          __builtin_prefetch(ahead.Polygons[1].Polygon);
+    std::vector<char> compareNow((size_t)mesh->PolyGroups_Count, 0);
+    for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
+      compareNow[(size_t)k] =
+          mesh->PolyGroups[k] &&
+          Y3dAttributes_CompareKnowsAll(&mesh->PolyGroups[k]->Base.VertexNodeAttributes);
+    auto at = [&](int64_t k) { return all ? k : listed[(size_t)k]; };
+    // The tests that only read run on the thread set, a chunk of
+    // candidates at a time, each chunk's pairs in a list of its own; the
+    // selections then follow in candidate order, as each depends on those
+    // made before it.
+    const int64_t chunk = 4096;
+    std::vector<std::vector<_Pair>> pairs((size_t)((candidates + chunk - 1) / chunk));
+    bool doneAlone = false;
+    _YThreads_ForEachChunk(candidates, chunk, [&](int64_t from, int64_t to) {
+      std::vector<_Pair> &found = pairs[(size_t)(from / chunk)];
+      // Given every candidate, this is the calling thread alone: each
+      // selection follows its tests at once.
+      const bool alone = from == 0 && to == candidates;
+      doneAlone = alone;
+      for (int64_t i = from; i < to; i++) {
+        // The records a later candidate reads lie apart in memory: fetched
+        // ahead, the polygon lists first, then their polygons, then the
+        // polygons' corners.
+        if (i + 64 < to)
+          __builtin_prefetch(mesh->WingedEdges[at(i + 64)].Polygons);
+        if (i + 32 < to) {
+          const Y3dWingedEdge &ahead = mesh->WingedEdges[at(i + 32)];
+          if (ahead.Polygons && ahead.Polygons_Count == 2) {
+            __builtin_prefetch(ahead.Polygons[0].Polygon);
+            __builtin_prefetch(ahead.Polygons[1].Polygon);
+          }
         }
-      }
-      if (i + 16 < candidates) {
-        const Y3dWingedEdge &ahead = mesh->WingedEdges[at(i + 16)];
-        if (ahead.Polygons && ahead.Polygons_Count == 2 && ahead.Polygons[0].Polygon &&
-            ahead.Polygons[1].Polygon) {
-          __builtin_prefetch(ahead.Polygons[0].Polygon->VertexNodes);
-          __builtin_prefetch(ahead.Polygons[1].Polygon->VertexNodes);
+        if (i + 16 < to) {
+          const Y3dWingedEdge &ahead = mesh->WingedEdges[at(i + 16)];
+          if (ahead.Polygons && ahead.Polygons_Count == 2 && ahead.Polygons[0].Polygon &&
+              ahead.Polygons[1].Polygon) {
+            __builtin_prefetch(ahead.Polygons[0].Polygon->VertexNodes);
+            __builtin_prefetch(ahead.Polygons[1].Polygon->VertexNodes);
+          }
         }
+        const int64_t e = at(i);
+        _Pair pair;
+        if (_EdgePairs(mesh, &mesh->WingedEdges[e], &mesh->Edges[e], table, compareNow, &pair)) {
+          pair.Candidate = i;
+          if (alone)
+            selected += _EdgeSelect(mesh, &mesh->WingedEdges[e], &mesh->Edges[e], table, pair);
+          else
+            found.push_back(pair);
+        }
+        if (alone)
+          progress.At(i, candidates);
       }
-      selected += _EdgeProcess(mesh, &mesh->WingedEdges[e], &mesh->Edges[e], table);
+    });
+    size_t list = 0, next = 0;
+    for (int64_t i = 0; i < candidates && !doneAlone; i++) {
+      while (list < pairs.size() && next == pairs[list].size()) {
+        list++;
+        next = 0;
+      }
+      if (list < pairs.size() && pairs[list][next].Candidate == i) {
+        const int64_t e = at(i);
+        selected += _EdgeSelect(mesh, &mesh->WingedEdges[e], &mesh->Edges[e], table,
+                                pairs[list][next++]);
+      }
       progress.At(i, candidates);
     }
   }
