@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <string>
@@ -67,13 +68,16 @@ static long _UsableProcessors()
 int Y_GetCPUInfo(int32_t *kind, double *megahertz, int64_t *cpus)
 {
   long n = _UsableProcessors();
-  Y_NumOfCPUs = n > 0 ? (int32_t)n : 1;
+  const int32_t count = n > 0 ? (int32_t)n : 1;
+  // Thread sets ask from any thread at once: the shared count is stored
+  // atomically, and the caller gets its own reading.
+  std::atomic_ref<int32_t>(Y_NumOfCPUs).store(count, std::memory_order_relaxed);
   if (kind)
     *kind = 0;
   if (megahertz)
     *megahertz = _CPUFrequency() / 1000000.0;
   if (cpus)
-    *cpus = Y_NumOfCPUs;
+    *cpus = count;
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ycore.h"
@@ -54,6 +55,26 @@ TEST(CPUInfo, CountsTheProcessorsTheProcessMayRunOn)
     EXPECT_EQ(Y_NumOfCPUs, (int32_t)want);
   }
   ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+}
+
+// Thread sets size themselves from any thread, several at once (a render
+// worker's image operation beside the display's): every caller gets the
+// count, and the shared one is never written while another reads it.
+TEST(CPUInfo, ManyThreadsAskAtOnce)
+{
+  int64_t expected = 0;
+  Y_GetCPUInfo(nullptr, nullptr, &expected);
+  std::vector<int64_t> counts(8, 0);
+  std::vector<std::thread> threads;
+  for (int64_t &count : counts)
+    threads.emplace_back([&count] {
+      for (int i = 0; i < 50; i++)
+        Y_GetCPUInfo(nullptr, nullptr, &count);
+    });
+  for (std::thread &t : threads)
+    t.join();
+  for (int64_t count : counts)
+    EXPECT_EQ(count, expected);
 }
 
 TEST(UserName, CopiesAtMostSizeMinusOne)
