@@ -11,9 +11,9 @@
 #include <string.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -350,12 +350,14 @@ int64_t _Threads16(int64_t height)
   return std::max<int64_t>(cpus, 1);
 }
 
-// The entries made last, published whole: a picture mapped again under the
-// same setting, as a view redrawn, finds its levels and tables without
-// waiting for another thread or making them again.
+// The entries made last, each whole and never changed once kept: a picture
+// mapped again under the same setting, as a view redrawn, finds its levels
+// and tables without making them again. The mutex guards only the slots;
+// a hit takes a reference, and making an entry happens outside it.
 constexpr int _PreparedKept = 4;
-std::atomic<std::shared_ptr<const _Prepared>> _PreparedSlots[_PreparedKept];
-std::atomic<unsigned> _PreparedNext;
+std::mutex _PreparedMutex;
+std::shared_ptr<const _Prepared> _PreparedSlots[_PreparedKept];
+unsigned _PreparedNext;
 
 // The setting of the first n maps with the context: their functions and
 // their parameters.
@@ -393,12 +395,12 @@ std::shared_ptr<const _Prepared> _PreparedFor(const YpToneChannelMap *maps, int3
     return nullptr;
   _ToneKey key;
   _MakeKey(maps, n, context, key);
-  if (key.Kept)
-    for (const auto &slot : _PreparedSlots) {
-      std::shared_ptr<const _Prepared> kept = slot.load(std::memory_order_acquire);
+  if (key.Kept) {
+    std::lock_guard<std::mutex> lock(_PreparedMutex);
+    for (const auto &kept : _PreparedSlots)
       if (kept && _SameKey(kept->Key, key))
         return kept;
-    }
+  }
   if (!make)
     return nullptr;
   std::shared_ptr<_Prepared> made;
@@ -417,9 +419,10 @@ std::shared_ptr<const _Prepared> _PreparedFor(const YpToneChannelMap *maps, int3
                 std::all_of(made->Levels, made->Levels + (plainAlpha ? 3 : 4),
                             [](const _YpToneLevels &l) { return l.Thresholds; }) &&
                 _MakeLaneLevels(made->Levels, plainAlpha, made->LaneLevels);
-  if (key.Kept)
-    _PreparedSlots[_PreparedNext.fetch_add(1, std::memory_order_relaxed) % _PreparedKept].store(
-        made, std::memory_order_release);
+  if (key.Kept) {
+    std::lock_guard<std::mutex> lock(_PreparedMutex);
+    _PreparedSlots[_PreparedNext++ % _PreparedKept] = made;
+  }
   return made;
 }
 

@@ -378,7 +378,8 @@ int _GeometryUntriangulate(Y3dGeometry *geometry)
       // Given every candidate, this is the calling thread alone: each
       // selection follows its tests at once.
       const bool alone = from == 0 && to == candidates;
-      doneAlone = alone;
+      if (alone)
+        doneAlone = true; // written only where no other chunk runs beside it
       for (int64_t i = from; i < to; i++) {
         // The records a later candidate reads lie apart in memory: fetched
         // ahead, the polygon lists first, then their polygons, then the
