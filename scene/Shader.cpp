@@ -459,6 +459,10 @@ void Y3dShader_ClassesFree(void)
   free(Y3dShader_Classes);
   Y3dShader_Classes = nullptr;
   Y3dShader_Classes_Count = 0;
+  // The built-in records went with the others; a material made later gets
+  // no shader rather than one of a freed class.
+  Y3dUnlitShader_class = Y3dLambertShader_class = Y3dPhongShader_class = nullptr;
+  Y3d_NumOfBuiltInShaderClasses = 0;
 }
 
 Y3dShaderClassRendererBinding *Y3dShader_ClassGetRendererBinding(Y3dShaderClass *cls,

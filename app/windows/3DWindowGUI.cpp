@@ -28,9 +28,6 @@
 
 namespace {
 
-// How long a new window may take to get its drawable and size.
-const int64_t _InitializeLimitMs = 4999;
-
 int64_t _NowMs()
 {
   timespec now;
@@ -60,6 +57,8 @@ void _RedrawNow(Y3dWindow *window, uint32_t reasons)
 }
 
 } // namespace
+
+int64_t Y3dWindow_InitializeLimitMs = 4999;
 
 int Y3dWindow_GLMakeCurrent(Y3dWindow *window)
 {
@@ -101,14 +100,14 @@ int Y3dWindow_WaitForInitialize(Y3dWindow *window, Y3dRenderer *renderer)
     if (w->GLXDrawable)
       break;
     const int64_t elapsed = _NowMs() - start;
-    if (elapsed > _InitializeLimitMs) {
+    if (elapsed > Y3dWindow_InitializeLimitMs) {
       Y3dp_PrintMessage(2, 5000, "Could not get the rendering window initialized within %d ms",
                         (int)elapsed);
       return -77;
     }
     _Sync();
   }
-  while (!sized() && _NowMs() - start <= _InitializeLimitMs) {
+  while (!sized() && _NowMs() - start <= Y3dWindow_InitializeLimitMs) {
     _Sync();
     usleep(1);
   }

@@ -206,6 +206,14 @@ void Y3dpAreaFader_Show(Y3dpAreaFader *fader, Y3dWindow *window, const YcRGBAiCo
     XyTimer_Remove(fader->Timer);
     fader->Timer = 0;
   }
+  // A band still fading in another window ends there: the fader follows
+  // the window dragged in, which the band's user picks in.
+  if (Y3dWindow *old = fader->Window; old && old != window) {
+    if (fader->Area && Y3dWindow_AreaRemove(old, fader->Area))
+      _RedrawSelection(old);
+    fader->Area = nullptr;
+    _SetWindow(fader, nullptr);
+  }
   if (fader->Window && fader->Area) {
     Y3dWindow_AreaChange(fader->Window, fader->Area, outline, fill, x0, y0, x1, y1);
     return;

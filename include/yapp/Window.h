@@ -376,6 +376,9 @@ Y3dOverlaySettings *Y3dWindow_OverlaySettings(Y3dWindow *window);
 Y3dGridSettings *Y3dWindow_GetGridSettings(Y3dWindow *window);
 int Y3dWindow_GLMakeCurrent(Y3dWindow *window);
 int Y3dWindow_SwapBuffers(Y3dWindow *window);
+/* How long Y3dWindow_WaitForInitialize waits for a new window's drawable and
+   size, in milliseconds: 4999. */
+extern int64_t Y3dWindow_InitializeLimitMs;
 int Y3dWindow_WaitForInitialize(Y3dWindow *window, Y3dRenderer *renderer);
 /* Waits for the first GL drawable, then sets up the GL extensions. */
 int Y3dGraphicsAPI_Init(int64_t timeoutMs);

@@ -63,8 +63,9 @@ extern Y3dpAreaFader _Y3dp_SelectNodesAreaFader, _Y3dp_SelectObjectsAreaFader,
 /* Fades the fader's area out in grey; nothing without a window. */
 void Y3dp_AreaCancel(Y3dpAreaFader *fader);
 /* Shows the fader's rubber band over the rectangle, stopping its fade:
-   the band it has is moved there, else a new one is added to the window
-   (the fader takes one reference to it). */
+   the band it has in this window is moved there, else a new one is added
+   to the window (the fader takes one reference to it); a band it still
+   fades in another window is removed first. */
 void Y3dpAreaFader_Show(Y3dpAreaFader *fader, Y3dWindow *window, const YcRGBAiColor *outline,
                         const YcRGBAiColor *fill, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 

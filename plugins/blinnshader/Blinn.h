@@ -6,6 +6,7 @@
 #include "y3d/Shader.h"
 
 #include <stdint.h>
+#include <stdio.h>
 
 typedef struct BlinnShader {
   Y3dShader Base;
@@ -68,4 +69,11 @@ extern "C" {
 __attribute__((visibility("default"))) float Y3dShader_Integrate(Y3dMaterial *material,
                                                                  const float *lightDirection,
                                                                  float *result, int32_t count);
+// Writes the normalizer table as a C source fragment: a header line and a
+// brace, one entry a line for each of the count integrals (its reciprocal,
+// 100000 where almost no light is reflected), and the closing brace.
+// YRES_INVALID_PARAMETERS without a file, YRES_NO_OUTPUT when writing failed.
+__attribute__((visibility("default"))) int32_t Y3dShader_WriteNormalizer(FILE *file,
+                                                                       const float *integrals,
+                                                                       int32_t count);
 }

@@ -5,6 +5,7 @@
 #include "Blinn.h"
 
 #include "ycore/Plugin.h"
+#include "ycore/Result.h"
 #include "xy/App.h"
 #include "xy/Deferred.h"
 #include "xy/PushButton.h"
@@ -66,6 +67,9 @@ constexpr int32_t kDeviceDataSize = 11 * (int32_t)sizeof(float);
 // The term code of the shading-language bindings.
 constexpr int32_t kTermCode = 34;
 
+// The shininess steps of 0.002 that "Integrate Blinn" integrates, 0 to 1.
+constexpr int32_t kNormalizerSteps = 501;
+
 void _MCB_Normalize(XyWidget *, void *, void *)
 {
   if (!_ShaderClass)
@@ -92,18 +96,17 @@ void _MCB_Normalize(XyWidget *, void *, void *)
     _Y_Delete(&material->Header);
     return;
   }
-  fputs("const float  _Normalizer[]=\n{\n", file);
   const float light[3] = {0, 1, 0};
+  float integrals[kNormalizerSteps];
   float shininess = 0;
-  for (int step = 0; step < 501; step++, shininess += 0.002f) {
+  for (int step = 0; step < kNormalizerSteps; step++, shininess += 0.002f) {
     s->Shininess = shininess;
     float result = 0;
-    const float I = Y3dShader_Integrate(material, light, &result, 1);
+    integrals[step] = Y3dShader_Integrate(material, light, &result, 1);
     printf("%s() %s:%d  Shininess %f: %f\n", "_MCB_Normalize", "Plugin", __LINE__,
-           (double)shininess, (double)I);
-    fprintf(file, "\t%f,\n", I >= 0.00001f ? (double)(1 / I) : 100000.0);
+           (double)shininess, (double)integrals[step]);
   }
-  fputs("};\n", file);
+  Y3dShader_WriteNormalizer(file, integrals, kNormalizerSteps);
   fclose(file);
   fflush(stdout);
   s->Base.Normalize = normalize;
@@ -183,6 +186,19 @@ __attribute__((visibility("default"))) float Y3dShader_Integrate(Y3dMaterial *ma
   for (int32_t k = 0; result && k < count; k++)
     result[k] = (float)(sums[k] / 250000.0);
   return (float)(sums[0] / 250000.0);
+}
+
+__attribute__((visibility("default"))) int32_t Y3dShader_WriteNormalizer(FILE *file,
+                                                                       const float *integrals,
+                                                                       int32_t count)
+{
+  if (!file || (count > 0 && !integrals))
+    return YRES_INVALID_PARAMETERS;
+  fputs("const float  _Normalizer[]=\n{\n", file);
+  for (int32_t i = 0; i < count; i++)
+    fprintf(file, "\t%f,\n", integrals[i] >= 0.00001f ? (double)(1 / integrals[i]) : 100000.0);
+  fputs("};\n", file);
+  return ferror(file) ? YRES_NO_OUTPUT : YRES_SUCCESS;
 }
 
 __attribute__((visibility("default"))) int Y_PluginInit(YPlugin *)

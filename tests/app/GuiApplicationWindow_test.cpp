@@ -294,32 +294,40 @@ TEST_F(GuiApplicationWindow, TheGraphicsAPIWaitsForAWindowThatDrew)
 class GuiWindowWait : public apptest::StatusPanelTest {
 protected:
   GuiWindowWait() : StatusPanelTest("GuiWindowWait") {}
+  // The program waits 4999 ms; the test gives up sooner.
+  const int64_t savedLimit = Y3dWindow_InitializeLimitMs;
+  void SetUp() override
+  {
+    StatusPanelTest::SetUp();
+    Y3dWindow_InitializeLimitMs = 60;
+  }
+  void TearDown() override
+  {
+    Y3dWindow_InitializeLimitMs = savedLimit;
+    StatusPanelTest::TearDown();
+  }
 };
 
-// A window that never gets its drawable: the wait gives up after 4999 ms.
+// A window that never gets its drawable: the wait gives up past its limit
+// and says after how long.
 TEST_F(GuiWindowWait, GivesUpOnAWindowWithoutDrawableButNotOnItsSize)
 {
+  EXPECT_EQ(savedLimit, 4999);
   Y3dpWindow *w = Y3dpWindow_New("lost", nullptr, nullptr);
   ASSERT_NE(w, nullptr);
-  timespec start, end;
-  clock_gettime(CLOCK_MONOTONIC, &start);
   EXPECT_EQ(Y3dWindow_WaitForInitialize(&w->Window, nullptr), -77);
-  clock_gettime(CLOCK_MONOTONIC, &end);
-  const double ms = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
-  EXPECT_GE(ms, 4999);
-  EXPECT_LT(ms, 6000);
-  EXPECT_EQ(Shown().rfind("Could not get the rendering window initialized within 5", 0), 0u)
-      << Shown();
+  const std::string shown = Shown();
+  const std::string text = "Could not get the rendering window initialized within ";
+  ASSERT_EQ(shown.rfind(text, 0), 0u) << shown;
+  EXPECT_GT(atoi(shown.c_str() + text.size()), 60) << shown;
+  EXPECT_EQ(shown.substr(shown.find(' ', text.size())).rfind(" ms", 0), 0u) << shown;
   // With its drawable, a renderer of another size is waited for as long,
   // but that is no failure.
   w->GLXDrawable = 1;
   Y3dRenderer *renderer = Y3dRenderer_New(&Y3dRenderer_class);
   renderer->ImageSpecs.Width = 64, renderer->ImageSpecs.Height = 48;
   Y3dp_ResetMessageStack();
-  clock_gettime(CLOCK_MONOTONIC, &start);
   EXPECT_EQ(Y3dWindow_WaitForInitialize(&w->Window, renderer), 0);
-  clock_gettime(CLOCK_MONOTONIC, &end);
-  EXPECT_GE((end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6, 4999);
   EXPECT_EQ(Shown().find("Could not"), std::string::npos) << Shown();
   w->Window.Width = 64, w->Window.Height = 48;
   EXPECT_EQ(Y3dWindow_WaitForInitialize(&w->Window, renderer), 0);

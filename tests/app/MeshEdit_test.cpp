@@ -338,8 +338,18 @@ TEST_F(MeshEdit, DeleteComponentsPushesItsOwnOperation)
   DissolveMesh t;
   t.B->Selected = 1;
   t.B->Polygons[0].Flags |= Y3DPOLYGON_SELECTED;
-  if (Y3dp_UndoStack.MaxDepth < 8)
-    YUndoStack_Init(&Y3dp_UndoStack, 8);
+  // The program's stack, empty for the test and given back after it: the
+  // steps pushed here go with it.
+  const YUndoStack saved = Y3dp_UndoStack;
+  YUndoStack_Init(&Y3dp_UndoStack, 8);
+  struct Restore {
+    YUndoStack Saved;
+    ~Restore()
+    {
+      YUndoStack_Free(&Y3dp_UndoStack);
+      Y3dp_UndoStack = Saved;
+    }
+  } restore{saved};
   const MeshState before = StateOf(t.M);
   const int32_t depth = Y3dp_UndoStack.Position;
   ASSERT_EQ(Y3dMesh_DeleteComponents(t.M, nullptr, 0, 1, nullptr, "Delete Components", nullptr), 0);

@@ -216,6 +216,46 @@ TEST_F(WindowAreas, ANewFadeRestartsTheAlphaWithoutASecondTimer)
   EXPECT_EQ(w->Window.Header.RefCnt, 2);
 }
 
+// A band started in one window while the last one still fades in another:
+// the old band goes with its fade and the fader holds the new window, whose
+// band it shows and fades, so that the tagging picks in the window dragged
+// in. Within one window the fading band is taken over.
+TEST_F(WindowAreas, ABandInAnotherWindowEndsTheFadeOfTheLast)
+{
+  Y3dpWindow *other = Y3dpWindow_New("other", nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  other->Window.Header.RefCnt = 1;
+  other->Window.Width = 200;
+  other->Window.Height = 100;
+  Y3dpAreaFader_Show(&fader, Window(), &kOutline, &kFill, 10, 20, 110, 80);
+  Y3dWindow_AreaFadeOut(Window(), fader.Area, &fader);
+  Tick();
+  ASSERT_EQ(w->Areas_Count, 1);
+  ASSERT_NE(fader.Timer, 0u);
+
+  Y3dpAreaFader_Show(&fader, &other->Window, &kOutline, &kFill, 30, 40, 60, 70);
+  EXPECT_EQ(fader.Window, &other->Window);
+  EXPECT_EQ(w->Areas_Count, 0);
+  EXPECT_EQ(w->Window.Header.RefCnt, 1);
+  ASSERT_EQ(other->Areas_Count, 1);
+  EXPECT_EQ(fader.Area, other->Areas[0]);
+  EXPECT_EQ(fader.Timer, 0u);
+  EXPECT_EQ(TimersOfFader(), 0);
+  // Shown again in the same window while fading, the band is moved.
+  Y3dWindow_AreaFadeOut(fader.Window, fader.Area, &fader);
+  Y3dWindowArea *band = fader.Area;
+  Y3dpAreaFader_Show(&fader, &other->Window, &kOutline, &kFill, 35, 40, 60, 70);
+  EXPECT_EQ(fader.Area, band);
+  EXPECT_EQ(other->Areas_Count, 1);
+  Y3dWindow_AreaFadeOut(fader.Window, fader.Area, &fader);
+  for (int i = 0; i < 7; i++)
+    Tick();
+  EXPECT_EQ(other->Areas_Count, 0);
+  EXPECT_EQ(fader.Window, nullptr);
+  EXPECT_EQ(other->Window.Header.RefCnt, 1);
+  _Y_Delete(&other->Window.Header);
+}
+
 TEST_F(WindowAreas, CancelGreysTheFillAndFadesOut)
 {
   Y3dp_AreaCancel(&fader);

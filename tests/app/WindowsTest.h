@@ -1,6 +1,8 @@
 // The frame of the 3D-window tests: an empty view-class registry, panels,
 // main window and preferences of their own, put back after each test, and
-// application windows made over it with a chosen view and renderer.
+// application windows made over it with a chosen view and renderer. Freeing
+// the test's registry clears the slots of the static built-in records the
+// rest of the process shares, so the fixture gives them back.
 #ifndef YAPP_TESTS_WINDOWSTEST_H
 #define YAPP_TESTS_WINDOWSTEST_H
 
@@ -15,9 +17,41 @@
 #include "yrender/Renderer.h"
 #include "yrender/Rendering.h"
 
+#include <array>
 #include <vector>
 
 namespace windows_test {
+
+// The seven built-in view records, whose slots and active flag outlive any
+// one registry.
+class BuiltInViewClasses {
+public:
+  BuiltInViewClasses()
+  {
+    for (size_t i = 0; i < records.size(); i++)
+      saved[i] = *records[i];
+  }
+  // Puts back what freeing a registry cleared; the collected resource lists
+  // it freed are collected again when next needed.
+  void Restore() const
+  {
+    for (size_t i = 0; i < records.size(); i++) {
+      Y3dViewClass *c = records[i];
+      c->Flags = (uint8_t)((c->Flags & ~YCLASS_ACTIVE) | (saved[i].Flags & YCLASS_ACTIVE));
+      c->Init = saved[i].Init;
+      c->Copy = saved[i].Copy;
+      c->Free = saved[i].Free;
+      c->ClassFree = saved[i].ClassFree;
+    }
+  }
+
+private:
+  const std::array<Y3dViewClass *, 7> records = {
+      &Y3dPerspectiveView_class, &Y3dTopView_class,        &Y3dFrontView_class,
+      &Y3dRightView_class,       &Y3dSchematicsView_class, &Y3dTextureView_class,
+      &Y3dAnimationView_class};
+  std::array<Y3dViewClass, 7> saved;
+};
 
 inline Y3dRendererClass MakeRendererClass()
 {
@@ -38,6 +72,7 @@ protected:
   int64_t savedPanelCount = 0;
   YObject *savedMain = nullptr;
   Y3dpPrefs savedPrefs = {};
+  BuiltInViewClasses savedBuiltIns;
   Y3dPanel panel = {};
   std::vector<YObject *> panelWindows;
   Y3dPanel *panels[1] = {&panel};
@@ -62,6 +97,7 @@ protected:
       _Y_Delete(&w->Window.Header);
     }
     Y3dView_ClassesFree();
+    savedBuiltIns.Restore();
     Y3dView_Classes = savedClasses, Y3dView_Classes_Count = savedClassCount;
     Y3dp_Panels = savedPanels, Y3dp_Panels_Count = savedPanelCount;
     Y3dp_Main3DWindow = savedMain;

@@ -13,6 +13,7 @@
 #include "y3d/SLNormalMaps.h"
 #include "y3d/Scene.h"
 #include "y3d/Shader.h"
+#include "ycore/Result.h"
 #include "yapp/Prefs.h"
 #include "yrender/Renderer.h"
 
@@ -155,6 +156,7 @@ TEST_F(Blinn, ExportsItsEntryPointsAndTheIntegrationButNoName)
   EXPECT_NE(Symbol("Y_PluginInit"), nullptr);
   EXPECT_NE(Symbol("Y_PluginExit"), nullptr);
   EXPECT_NE(Symbol("Y3dShader_Integrate"), nullptr);
+  EXPECT_NE(Symbol("Y3dShader_WriteNormalizer"), nullptr);
   EXPECT_EQ(Symbol("Y_PluginName"), nullptr);
   EXPECT_EQ(Symbol("Y_PluginInfo"), nullptr);
   EXPECT_EQ(Symbol("_ZN5blinn11_NormalizerE"), nullptr);
@@ -520,6 +522,55 @@ TEST_F(Blinn, IntegrateWithoutItsFolderWritesNothing)
   fs::current_path(saved);
   EXPECT_EQ(Y3d_Materials_Count, before);
   EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+}
+
+// The table "Integrate Blinn" writes is C: a header line and a brace, an
+// entry a line (the reciprocal of each integral as "%f" writes it, 100000
+// where almost none is reflected) and the closing brace, 504 lines for its
+// 501 integrals, which a C compiler takes as an array of 501 floats.
+TEST_F(Blinn, TheWrittenTableIsCOfOneEntryAnIntegral)
+{
+  using Writer = int32_t (*)(FILE *, const float *, int32_t);
+  const auto write = (Writer)Symbol("Y3dShader_WriteNormalizer");
+  ASSERT_NE(write, nullptr);
+  EXPECT_EQ(write(nullptr, nullptr, 0), YRES_INVALID_PARAMETERS);
+  std::vector<float> integrals(501);
+  for (size_t i = 0; i < integrals.size(); i++)
+    integrals[i] = 1.0f / (float)(i + 1);
+  integrals[3] = 0.000001f;
+  integrals[4] = 0.25f;
+  char pattern[] = "/tmp/blinn-table.XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  const fs::path table = dir / "Blinn-normalizer.ci";
+  FILE *file = fopen(table.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(write(file, integrals.data(), (int32_t)integrals.size()), 0);
+  fclose(file);
+
+  std::ifstream in(table);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  ASSERT_EQ(lines.size(), 504u);
+  EXPECT_EQ(lines[0], "const float  _Normalizer[]=");
+  EXPECT_EQ(lines[1], "{");
+  EXPECT_EQ(lines[2], "\t1.000000,");
+  EXPECT_EQ(lines[3], "\t2.000000,");
+  EXPECT_EQ(lines[5], "\t100000.000000,"); // below 0.00001
+  EXPECT_EQ(lines[6], "\t4.000000,");
+  EXPECT_EQ(lines[502], "\t501.000000,");
+  EXPECT_EQ(lines[503], "};");
+
+  if (system("command -v cc > /dev/null 2>&1") != 0) {
+    fs::remove_all(dir);
+    GTEST_SKIP() << "no C compiler on PATH";
+  }
+  const fs::path unit = dir / "table.c";
+  std::ofstream(unit) << "#include \"" << table.string() << "\"\n"
+                      << "_Static_assert(sizeof _Normalizer == 501 * sizeof(float), \"entries\");\n";
+  const std::string command = "cc -std=c11 -pedantic-errors -fsyntax-only " + unit.string() + " 2>&1";
+  EXPECT_EQ(system(command.c_str()), 0) << command;
   fs::remove_all(dir);
 }
 

@@ -77,6 +77,27 @@ TEST_F(BuiltInShadersTest, ClassesCarryTheirResourcesInOrder)
   _Y_Del(&constant->Header);
 }
 
+// Freeing the registry frees the built-in records: the names the program
+// reaches them by go with them, and adding the built-ins again gives live
+// records of the same names.
+TEST_F(BuiltInShadersTest, FreeingTheClassesForgetsTheBuiltInRecords)
+{
+  Printed([] { Y3dShader_ClassesFree(); });
+  EXPECT_EQ(Y3dUnlitShader_class, nullptr);
+  EXPECT_EQ(Y3dLambertShader_class, nullptr);
+  EXPECT_EQ(Y3dPhongShader_class, nullptr);
+  EXPECT_EQ(Y3d_NumOfBuiltInShaderClasses, 0);
+  Y3dMaterial *material = Y3dMaterial_New(Y3dUnlitShader_class);
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(material->Shader, nullptr);
+  _Y_Delete(&material->Header);
+
+  Printed([] { Y3d_AddBuiltInShaders(); });
+  ASSERT_NE(Y3dPhongShader_class, nullptr);
+  EXPECT_STREQ(Y3dPhongShader_class->Core.Name, "Phong");
+  EXPECT_EQ(Y3d_NumOfBuiltInShaderClasses, 3);
+}
+
 TEST_F(BuiltInShadersTest, FresnelReflectanceByIndicesAndAngle)
 {
   Y3dShader *glass = Y3dShader_New(Y3dLambertShader_class);
