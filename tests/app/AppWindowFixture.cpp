@@ -158,7 +158,7 @@ void GuiAppWindowTest::SetUp()
   if (HasFatalFailure())
     return;
   xytest::KeepGLDriverLoaded();
-  savedPrefs = Y3dp_Prefs, prefsSaved = true;
+  savedPrefs.emplace();
   Y3dp_PreferencesInit(0, nullptr);
   Draws = {};
   // A drawable id of an earlier test may come back for a window of this one.
@@ -212,17 +212,11 @@ void GuiAppWindowTest::TearDown()
     Y3dScene_Free(scene);
   Y3d_Scene = nullptr;
   delete registry;
-  if (prefsSaved) {
+  if (savedPrefs) {
     // Texts the test's run gave the preferences (the schematics font the GL
     // font start names, for one) go with it.
-    char *Y3dpPrefs::*const owned[] = {
-        &Y3dpPrefs::SchematicsFont, &Y3dpPrefs::LogFile,        &Y3dpPrefs::ResourcePath,
-        &Y3dpPrefs::PluginPath,     &Y3dpPrefs::PluginPath3DIO, &Y3dpPrefs::PluginPathImageIO,
-        &Y3dpPrefs::TexturePath,    &Y3dpPrefs::LogFileInUse,   &Y3dpPrefs::ResourcePathInUse};
-    for (char *Y3dpPrefs::*text : owned)
-      if (Y3dp_Prefs.*text != savedPrefs.*text)
-        free(Y3dp_Prefs.*text);
-    Y3dp_Prefs = savedPrefs;
+    savedPrefs->Restore();
+    savedPrefs.reset();
   }
   GuiBoxTest::TearDown();
   if (dialogFonts) {

@@ -13,8 +13,10 @@
 #include "yapp/Prefs.h"
 #include "yapp/Window.h"
 #include "yrender/Renderer.h"
+#include "PrefsSaver.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace apptest {
@@ -126,8 +128,7 @@ private:
   XyFontList *dialogFonts = nullptr, *savedLabelFonts = nullptr, *savedTextFonts = nullptr;
   // The preferences before the test set the defaults: later tests of the
   // process find them as they were.
-  Y3dpPrefs savedPrefs = {};
-  bool prefsSaved = false;
+  std::optional<PrefsSaver> savedPrefs;
   bool textFieldFonts = false;
 };
 

@@ -19,6 +19,7 @@
 #include "y3d/Scene.h"
 #include "yapp/Prefs.h"
 #include "yrender/RayTrace.h"
+#include "PrefsSaver.h"
 
 namespace application_window_test {
 
@@ -29,11 +30,11 @@ protected:
   ViewRegistry *registry = nullptr;
   Y3dScene *scene = nullptr;
   Y3dpWindow *w = nullptr;
-  Y3dpPrefs savedPrefs;
+  PrefsSaver savedPrefs;
 
   void SetUp() override
   {
-    savedPrefs = Y3dp_Prefs;
+    savedPrefs.Save();
     Y3dp_PreferencesInit(0, nullptr);
     registry = new ViewRegistry;
     scene = Y3dScene_New("window");
@@ -47,7 +48,7 @@ protected:
       _Y_Delete(&w->Window.Header);
     Y3dScene_Free(scene);
     delete registry;
-    Y3dp_Prefs = savedPrefs;
+    savedPrefs.Restore();
   }
   Y3dView *View(Y3dViewClass *cls) { return Y3dWindow_ViewByClass(&w->Window, cls); }
   const float *Position(Y3dViewClass *cls) { return &View(cls)->CameraModel->Node.GlobalMatrix[12]; }

@@ -32,6 +32,7 @@
 #include "yapp/Shell.h"
 #include "yapp/TimePanel.h"
 #include "yapp/Window.h"
+#include "PrefsSaver.h"
 
 namespace current_frame_test {
 
@@ -82,7 +83,7 @@ Y3dObject *_ObjectProbeUpdate(Y3dObject *object, Y3dObjectComponent *component, 
 
 class CurrentFrame : public ::testing::Test {
 protected:
-  Y3dpPrefs savedPrefs = {};
+  PrefsSaver savedPrefs;
   Y3dAnimationClass *probe = nullptr;
   Y3dNodeComponentClass *nodeProbe = nullptr;
   Y3dObjectComponentClass *objectProbe = nullptr;
@@ -90,7 +91,7 @@ protected:
 
   void SetUp() override
   {
-    savedPrefs = Y3dp_Prefs;
+    savedPrefs.Save();
     Y3dp_Prefs.CurrentFrame = 0;
     Y3dp_Prefs.FramesPerSecond = 25;
     Y3d_Init();
@@ -126,7 +127,7 @@ protected:
     Y3dScene_Free(Y3d_Scene);
     Y3d_Scene = nullptr;
     Y3d_Free();
-    Y3dp_Prefs = savedPrefs;
+    savedPrefs.Restore();
   }
   Y3dAnimation *Named(Y3dAnimation *animation, const char *name, bool active)
   {

@@ -9,6 +9,7 @@
 #include "yapp/Prefs.h"
 #include "xy/Event.h"
 #include "xy/GL.h"
+#include "PrefsSaver.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -66,14 +67,14 @@ protected:
   GuiCameraControl() : GuiAppWindowTest("GuiCameraControl") {}
   Y3dpWindow *perspective = nullptr, *top = nullptr;
   CameraRig perspectiveRig, topRig;
-  Y3dpPrefs savedPrefs = {};
+  PrefsSaver savedPrefs;
 
   void SetUp() override
   {
     GuiAppWindowTest::SetUp();
     if (HasFatalFailure())
       return;
-    savedPrefs = Y3dp_Prefs;
+    savedPrefs.Save();
     Y3dp_Prefs.FlyToOrtho = 0;
     _display = display;
     perspective = AddWindow("Perspective", &Y3dPerspectiveView_class);
@@ -91,7 +92,7 @@ protected:
   void TearDown() override
   {
     Y3dp_ResetPointerModeStack();
-    Y3dp_Prefs = savedPrefs;
+    savedPrefs.Restore();
     GuiAppWindowTest::TearDown();
   }
   void Rig()

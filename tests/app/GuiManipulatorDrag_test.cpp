@@ -23,6 +23,7 @@
 #include "yapp/Prefs.h"
 #include "yapp/TransformPanel.h"
 #include "yapp/View3D.h"
+#include "PrefsSaver.h"
 
 namespace manipulator_drag_test {
 
@@ -32,7 +33,7 @@ class GuiManipulatorDrag : public apptest::View3DWindowsTest {
 protected:
   GuiManipulatorDrag() : View3DWindowsTest("GuiManipulatorDrag") {}
   apptest::ManipulatorFiles Files;
-  Y3dpPrefs Saved = Y3dp_Prefs;
+  PrefsSaver Saved;
 
   void SetUp() override
   {
@@ -50,7 +51,7 @@ protected:
   void TearDown() override
   {
     View3DWindowsTest::TearDown();
-    Y3dp_Prefs = Saved;
+    Saved.Restore();
   }
 
   // The left button pressed at (x, y), dragged by (dx, dy) in four steps

@@ -31,6 +31,7 @@
 #include "yapp/TransformPanel.h"
 #include "yapp/View3D.h"
 #include "yrender/Rendering.h"
+#include "PrefsSaver.h"
 
 namespace gui_manipulators_test {
 
@@ -48,7 +49,7 @@ protected:
   GuiManipulators() : SquaresWindowTest("GuiManipulators") {}
 
   apptest::ManipulatorFiles Files;
-  Y3dpPrefs Saved = Y3dp_Prefs;
+  PrefsSaver Saved;
   Y3dTransformPanel *Panel = nullptr;
   Y3dModel *Model = nullptr;
   Y3dTransformGlobals3D *Interaction = nullptr;
@@ -101,7 +102,7 @@ protected:
     if (panel)
       panel->TransformPanel = nullptr;
     free(Panel);
-    Y3dp_Prefs = Saved;
+    Saved.Restore();
     SquaresWindowTest::TearDown();
   }
 

@@ -43,6 +43,7 @@
 #include "yapp/Window.h"
 #include "yapp/WindowServices.h"
 #include "yrender/Renderer.h"
+#include "PrefsSaver.h"
 
 namespace menu_commands_test {
 
@@ -61,7 +62,7 @@ void _RecordFullScreen(XyWidget *shell, void *, void *callData)
 class GuiMenuCommands : public GuiFixedFontTest {
 protected:
   XyFontList *menuFonts = nullptr;
-  Y3dpPrefs savedPrefs = {};
+  PrefsSaver savedPrefs;
   Y3dPanel main = {}, detached = {};
   Y3dPanel *panels[2] = {&main, &detached};
   std::vector<Y3dpWindow *> windows;
@@ -76,7 +77,7 @@ protected:
     if (HasFatalFailure())
       return;
     Y3dp_PreferencesInit(0, nullptr);
-    savedPrefs = Y3dp_Prefs;
+    savedPrefs.Save();
     menuFonts = XyMenu_FontList;
     XyMenu_FontList = fonts;
     shell = box->Parent;
@@ -113,7 +114,7 @@ protected:
     Ylv_TopShellW = Y3dp_TopShellW = nullptr;
     Y_InputFree();
     XyMenu_FontList = menuFonts;
-    Y3dp_Prefs = savedPrefs;
+    savedPrefs.Restore();
     GuiFixedFontTest::TearDown();
   }
   // An application window of the panel with a header and a frame in the

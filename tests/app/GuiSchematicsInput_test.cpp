@@ -141,6 +141,10 @@ protected:
       RunTimer(timer);
     GuiAppWindowTest::TearDown();
     Y3dShadedSolidRenderer_class = savedShaded;
+    // The icon sets and buttons the first layout made go as at exit: a
+    // later test that lays out afresh would otherwise drop them.
+    y3d_schematics::_ClassFree();
+    y3d_schematics::_3DIconsCreated = 0;
   }
 
   void BuildScene()

@@ -23,6 +23,7 @@
 #include "ygl/Display.h"
 #include "yapp/WindowAreas.h"
 #include "yapp/WindowInput.h"
+#include "PrefsSaver.h"
 
 namespace gui_window_areas_test {
 
@@ -76,14 +77,14 @@ protected:
   GuiWindowAreas() : GuiAppWindowTest("GuiWindowAreas") {}
   Y3dpWindow *Window = nullptr, *Top = nullptr;
   Y3dpAreaFader fader = {nullptr, nullptr, 0, 0, 0, 0};
-  Y3dpPrefs savedPrefs = {};
+  PrefsSaver savedPrefs;
 
   void SetUp() override
   {
     GuiAppWindowTest::SetUp();
     if (HasFatalFailure())
       return;
-    savedPrefs = Y3dp_Prefs;
+    savedPrefs.Save();
     Window = AddWindow("main", &Y3dPerspectiveView_class);
     Top = AddWindow("top", &Y3dTopView_class);
     ASSERT_TRUE(Window && Top);
@@ -121,7 +122,7 @@ protected:
         _Y_Delete(&f->Window->Header);
       *f = {};
     }
-    Y3dp_Prefs = savedPrefs;
+    savedPrefs.Restore();
     if (fader.Timer)
       XyTimer_Remove(fader.Timer);
     if (fader.Window)

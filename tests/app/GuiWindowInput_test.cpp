@@ -21,6 +21,7 @@
 #include "xy/Event.h"
 #include "xy/Timer.h"
 #include "xy/ToggleButton.h"
+#include "PrefsSaver.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -170,7 +171,7 @@ class GuiWindowInput : public apptest::GuiAppWindowTest {
 protected:
   GuiWindowInput() : GuiAppWindowTest("GuiWindowInput") {}
   Y3dpWindow *perspective = nullptr, *top = nullptr;
-  Y3dpPrefs savedPrefs = {};
+  PrefsSaver savedPrefs;
   Y3dViewClass savedPerspective = {}, savedTop = {};
   Y3dTransformPanel transformPanel = {{1, 0}, 0};
 
@@ -179,7 +180,7 @@ protected:
     GuiAppWindowTest::SetUp();
     if (HasFatalFailure())
       return;
-    savedPrefs = Y3dp_Prefs;
+    savedPrefs.Save();
     savedPerspective = Y3dPerspectiveView_class;
     savedTop = Y3dTopView_class;
     for (Y3dViewClass *cls : {&Y3dPerspectiveView_class, &Y3dTopView_class}) {
@@ -231,7 +232,7 @@ protected:
     Y3dp_Active3DWindow = nullptr;
     Y3dPerspectiveView_class = savedPerspective;
     Y3dTopView_class = savedTop;
-    Y3dp_Prefs = savedPrefs;
+    savedPrefs.Restore();
     GuiAppWindowTest::TearDown();
   }
 

@@ -10,6 +10,7 @@
 #include "app/windows/SchematicsInternal.h"
 #include "y3d.h"
 #include "yapp/Prefs.h"
+#include "PrefsSaver.h"
 
 namespace schematics_icons_load_test {
 
@@ -21,7 +22,7 @@ class SchematicsIconsLoad : public ::testing::Test {
 protected:
   std::optional<ListedModule> Softimage;
   Y3dIOModule *Native = nullptr;
-  Y3dpPrefs Saved = Y3dp_Prefs;
+  PrefsSaver Saved;
   void SetUp() override
   {
     static const bool started = (Y3d_Init(), true); // the shader classes the materials name
@@ -35,6 +36,7 @@ protected:
     native.Load = _YLV_NodeHrcLoad;
     Native = Y3d_3DHierarchyIOModuleAdd(&native);
     ASSERT_NE(Native, nullptr);
+    free(Y3dp_Prefs.ResourcePath);
     Y3dp_Prefs.ResourcePath = strdup(YLV_BIN_DIR);
     _FreeIcons();
     _3DIconsCreated = 0;
@@ -44,8 +46,7 @@ protected:
     _FreeIcons();
     _3DIconsCreated = 0;
     Y3d_3DHierarchyIOModuleRemove(Native);
-    free(Y3dp_Prefs.ResourcePath);
-    Y3dp_Prefs = Saved;
+    Saved.Restore();
   }
 };
 

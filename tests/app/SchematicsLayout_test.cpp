@@ -21,6 +21,7 @@
 #include "y3d/Scene.h"
 #include "y3d/Spline.h"
 #include "yapp/Prefs.h"
+#include "PrefsSaver.h"
 
 namespace schematics_layout_test {
 
@@ -41,7 +42,7 @@ const float *Pos(const Y3dNode *node) { return node->Base.Schem.Pos; }
 
 struct SchematicsLayout : ::testing::Test {
   Y3dScene *Scene = Y3dScene_New("schematics");
-  Y3dpPrefs Saved = Y3dp_Prefs;
+  PrefsSaver Saved;
   std::filesystem::path Data =
       std::filesystem::temp_directory_path() / ("ylv-schem-" + std::to_string(getpid()));
 
@@ -50,6 +51,8 @@ struct SchematicsLayout : ::testing::Test {
     // Icons from an empty resource directory: the frames exist, the
     // geometries are missing.
     std::filesystem::create_directories(Data / "Data");
+    free(Y3dp_Prefs.ResourcePath);
+    free(Y3dp_Prefs.LogFileInUse);
     Y3dp_Prefs.ResourcePath = strdup(Data.c_str());
     Y3dp_Prefs.LogFileInUse = strdup((Data / "log").c_str());
     Layout(1);
@@ -59,9 +62,7 @@ struct SchematicsLayout : ::testing::Test {
     Y3dScene_Free(Scene);
     _FreeIcons();
     _3DIconsCreated = 0;
-    free(Y3dp_Prefs.ResourcePath);
-    free(Y3dp_Prefs.LogFileInUse);
-    Y3dp_Prefs = Saved;
+    Saved.Restore();
     std::filesystem::remove_all(Data);
   }
   int Layout(int orientation, bool objects = true, bool polyGroups = true)

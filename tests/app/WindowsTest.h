@@ -16,6 +16,7 @@
 #include "yapp/Window.h"
 #include "yrender/Renderer.h"
 #include "yrender/Rendering.h"
+#include "PrefsSaver.h"
 
 #include <array>
 #include <vector>
@@ -71,7 +72,7 @@ protected:
   Y3dPanel **savedPanels = nullptr;
   int64_t savedPanelCount = 0;
   YObject *savedMain = nullptr;
-  Y3dpPrefs savedPrefs = {};
+  PrefsSaver savedPrefs;
   BuiltInViewClasses savedBuiltIns;
   Y3dPanel panel = {};
   std::vector<YObject *> panelWindows;
@@ -86,7 +87,7 @@ protected:
     Y3dp_Panels = panels, Y3dp_Panels_Count = 1;
     savedMain = Y3dp_Main3DWindow;
     Y3dp_Main3DWindow = nullptr;
-    savedPrefs = Y3dp_Prefs;
+    savedPrefs.Save();
     panelWindows.reserve(8);
   }
 
@@ -101,7 +102,7 @@ protected:
     Y3dView_Classes = savedClasses, Y3dView_Classes_Count = savedClassCount;
     Y3dp_Panels = savedPanels, Y3dp_Panels_Count = savedPanelCount;
     Y3dp_Main3DWindow = savedMain;
-    Y3dp_Prefs = savedPrefs;
+    savedPrefs.Restore();
   }
 
   // An application window in the panel showing a view of viewClass, drawn

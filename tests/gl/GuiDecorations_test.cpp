@@ -20,6 +20,7 @@
 #include "xy/Widget.h"
 #include "ygl/GPUContext.h"
 #include "ygl/Window.h"
+#include "PrefsSaver.h"
 
 namespace gui_decorations_test {
 
@@ -36,7 +37,7 @@ protected:
   Y3dCamera *Camera = nullptr;
   Y3dRenderer Renderer{};
   Y3dDrawContext DC{};
-  Y3dpPrefs SavedPrefs;
+  PrefsSaver SavedPrefs;
   bool Pushed = false;
 
   void SetUp() override
@@ -51,7 +52,7 @@ protected:
       glLoadIdentity();
     }
     Pushed = true;
-    SavedPrefs = Y3dp_Prefs;
+    SavedPrefs.Save();
     Y3dp_Prefs.LineWidth = 1;
     Y3dp_Prefs.ShowGridsInShadedMode = 1;
     Y3dGPUContext_Init(&Context);
@@ -96,7 +97,7 @@ protected:
     if (CameraModel)
       _Y_Delete(&CameraModel->Node.Header);
     if (Pushed) {
-      Y3dp_Prefs = SavedPrefs;
+      SavedPrefs.Restore();
       for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW}) {
         glMatrixMode(mode);
         glPopMatrix();

@@ -21,6 +21,7 @@
 #include "y3d/TextureMapper.h"
 #include "yapp/Prefs.h"
 #include "ygl/ComponentDraw.h"
+#include "PrefsSaver.h"
 
 namespace gui_components_test {
 
@@ -60,7 +61,7 @@ int LitInRow(int y, int from, int to)
 struct GuiMeshComponents : ::testing::Test {
   mesh_test::TestMesh Mesh;
   Y3dDrawContext DC = {};
-  decltype(Y3dp_Prefs) SavedPrefs = Y3dp_Prefs;
+  PrefsSaver SavedPrefs;
 
   void SetUp() override
   {
@@ -85,7 +86,7 @@ struct GuiMeshComponents : ::testing::Test {
   void TearDown() override
   {
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-    Y3dp_Prefs = SavedPrefs;
+    SavedPrefs.Restore();
     Y3dp_DrawMeshVerticesIfPolyGroupIsSelected = 0;
   }
   static RGB Slot(int k) { return {10 * k, 255 - 10 * k, 40 + k}; }

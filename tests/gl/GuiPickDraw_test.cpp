@@ -23,6 +23,7 @@
 #include "ygl/GeometryDraw.h"
 #include "ygl/PickDraw.h"
 #include "ygl/Window.h"
+#include "PrefsSaver.h"
 
 namespace gui_pick_test {
 
@@ -94,7 +95,7 @@ struct GuiPickDraw : ::testing::Test {
   Y3dPolyGroup *Group = nullptr;
   Y3dMaterial *Material = nullptr;
   Y3dGPUContext GPU = {};
-  Y3dpPrefs SavedPrefs = Y3dp_Prefs;
+  PrefsSaver SavedPrefs;
 
   void SetUp() override
   {
@@ -116,7 +117,7 @@ struct GuiPickDraw : ::testing::Test {
     }
     scene_test::Release(Material);
     scene_test::Printed([] { Y3dShader_ClassesFree(); });
-    Y3dp_Prefs = SavedPrefs;
+    SavedPrefs.Restore();
     Y3dp_DrawMeshVerticesIfPolyGroupIsSelected = 0;
   }
   Hits PickMesh(int x, int y, int size, uint32_t displayFlags, uint32_t pickFlags)

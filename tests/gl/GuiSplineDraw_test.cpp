@@ -16,6 +16,7 @@
 #include "ygl/GLMaterial.h"
 #include "ygl/GeometryDraw.h"
 #include "yrender/Renderer.h"
+#include "PrefsSaver.h"
 
 namespace gui_spline_test {
 
@@ -75,7 +76,7 @@ void SetSlot(Y3dDrawContext &dc, int slot, float r, float g, float b)
 
 struct GuiSplineDraw : ::testing::Test {
   Y3dDrawContext DC = {};
-  Y3dpPrefs SavedPrefs = Y3dp_Prefs;
+  PrefsSaver SavedPrefs;
   std::vector<Y3dSpline *> Splines;
 
   void SetUp() override
@@ -108,7 +109,7 @@ struct GuiSplineDraw : ::testing::Test {
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     for (Y3dSpline *s : Splines)
       spline_helpers::Delete(s);
-    Y3dp_Prefs = SavedPrefs;
+    SavedPrefs.Restore();
   }
   Y3dSpline *New(int type, const std::vector<std::vector<float>> &points, bool closed = false)
   {

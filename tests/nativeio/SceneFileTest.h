@@ -15,6 +15,7 @@
 #include "yapp/Shell.h"
 #include "yapp/Window.h"
 #include "ycore/ObjectList.h"
+#include "PrefsSaver.h"
 
 #include <stddef.h>
 #include <stdlib.h>
@@ -116,7 +117,7 @@ struct SceneFiles : shader_test::BuiltIns {
   std::vector<Y3dViewClass *> Views = {
       &Y3dPerspectiveView_class, &Y3dTopView_class,     &Y3dFrontView_class, &Y3dRightView_class,
       &Y3dSchematicsView_class,  &Y3dTextureView_class, &Y3dAnimationView_class};
-  Y3dpPrefs SavedPrefs;
+  PrefsSaver SavedPrefs;
   YResource WobbleResources[2] = {
       Field("Speed", YRESTYPE_FLOAT32, offsetof(Wobble, Speed)),
       Field("Subject", YRESTYPE_OBJECT, offsetof(Wobble, Subject), &Y3dObject_class.Core),
@@ -143,7 +144,7 @@ struct SceneFiles : shader_test::BuiltIns {
       return 0;
     };
     WobbleClass = Y3dAnimation_ClassRegister(&d);
-    SavedPrefs = Y3dp_Prefs;
+    SavedPrefs.Save();
     Y3dp_PreferencesInit(0, nullptr);
     SavedViews = Y3dView_Classes;
     SavedViews_Count = Y3dView_Classes_Count;
@@ -166,7 +167,7 @@ struct SceneFiles : shader_test::BuiltIns {
     std::filesystem::remove_all(Dir);
     Y3dView_Classes = SavedViews;
     Y3dView_Classes_Count = SavedViews_Count;
-    Y3dp_Prefs = SavedPrefs;
+    SavedPrefs.Restore();
     Y3dAnimation_ClassesFree();
     BuiltIns::TearDown();
   }

@@ -14,6 +14,7 @@
 #include "yapp/Window.h"
 #include "ycore/ObjectList.h"
 #include "yrender/Renderer.h"
+#include "PrefsSaver.h"
 
 #include <stddef.h>
 
@@ -48,7 +49,7 @@ protected:
   Y3dPanel **SavedPanels = nullptr;
   int64_t SavedPanelsCount = 0;
   Y3dRendererSet *SavedSet = nullptr;
-  Y3dpPrefs SavedPrefs;
+  PrefsSaver SavedPrefs;
   YResource PencilResource[1] = {Field("Pencil", YRESTYPE_FLOAT32, offsetof(Sketch, Pencil))};
   Y3dRendererClass *SketchClass = nullptr, *InkClass = nullptr;
   std::vector<Y3dPanel *> Panels;
@@ -56,7 +57,7 @@ protected:
 
   void SetUp() override
   {
-    SavedPrefs = Y3dp_Prefs;
+    SavedPrefs.Save();
     Y3dp_PreferencesInit(0, nullptr);
     SavedViews = Y3dView_Classes;
     SavedViewsCount = Y3dView_Classes_Count;
@@ -87,7 +88,7 @@ protected:
     Y3dRenderer_ClassesFree();
     Y3dView_Classes = SavedViews;
     Y3dView_Classes_Count = SavedViewsCount;
-    Y3dp_Prefs = SavedPrefs;
+    SavedPrefs.Restore();
   }
   static Y3dRendererSet *NewSet()
   {

@@ -11,6 +11,7 @@
 #include "app/YlvProgram.h"
 #include "pluginhost/PluginHost.h"
 #include "pluginhost/RenderScene.h"
+#include "yapp/Prefs.h"
 
 #include <stdlib.h>
 
@@ -142,8 +143,18 @@ int64_t Differing(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b
 
 TEST_F(GuiGLSLYlv, EveryWindowOffersGLSLWhichDrawsTheSceneAsShadedSolidDoes)
 {
+  // The file carries the display preferences: the program's defaults, not
+  // whatever an earlier test left, but without the grid of the shaded
+  // views. Both renderers draw it, yet the GLSL frame's exposure lifts its
+  // thin lines from the background by more than the "Shaded solid"
+  // picture's, so the grid would stand out in one picture and not in the
+  // other; the comparison is of the scene.
+  PrefsSaver savedPrefs;
+  Y3dp_PreferencesInit(0, nullptr);
+  Y3dp_Prefs.ShowGridsInShadedMode = 0;
   render_scene::Settings settings;
   const fs::path scene = render_scene::Write(home.Path, settings);
+  savedPrefs.Restore();
   std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
   ylvprogram::AddLeakCheckSettings(set, home.Path);
   Ylv ylv({scene.string()}, ylvprogram::Environment(set), home.Path);

@@ -11,6 +11,7 @@
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
 #include "yapp/Prefs.h"
+#include "PrefsSaver.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ namespace lightprobeplugin_test {
 
 class LightProbePlugin : public testing::Test {
 protected:
+  PrefsSaver savedPrefs;
   void SetUp() override
   {
     Y3dp_PreferencesInit(0, nullptr);
@@ -44,6 +46,7 @@ protected:
     Y3dScene_Free(scene);
     native.Unload();
     plugin.Unload();
+    savedPrefs.Restore();
   }
   // A root model of the name, held by the scene.
   Y3dModel *NewModel(const char *name)

@@ -91,6 +91,7 @@ void PluginSceneTest::TearDown()
   Y3dScene_Free(scene);
   scene = nullptr;
   plugin.Unload();
+  savedPrefs.Restore();
 }
 
 void PluginSceneTest::Keep(Y3dModel *model)

@@ -75,6 +75,7 @@ protected:
 private:
   const char *className;
   Y3dScene *savedScene = nullptr;
+  PrefsSaver savedPrefs;
 };
 
 // A Gui suite's frame: the X display, the application's test windows and
