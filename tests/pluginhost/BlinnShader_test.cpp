@@ -562,10 +562,12 @@ TEST_F(Blinn, TheWrittenTableIsCOfOneEntryAnIntegral)
   EXPECT_EQ(lines[502], "\t501.000000,");
   EXPECT_EQ(lines[503], "};");
 
-  if (system("command -v cc > /dev/null 2>&1") != 0) {
+  // The project is built with a C compiler on PATH (scripts/install-deps
+  // installs it): without one the table's compilability is unchecked.
+  const bool haveCompiler = system("command -v cc > /dev/null 2>&1") == 0;
+  if (!haveCompiler)
     fs::remove_all(dir);
-    GTEST_SKIP() << "no C compiler on PATH";
-  }
+  ASSERT_TRUE(haveCompiler) << "no C compiler (cc) on PATH";
   const fs::path unit = dir / "table.c";
   std::ofstream(unit) << "#include \"" << table.string() << "\"\n"
                       << "_Static_assert(sizeof _Normalizer == 501 * sizeof(float), \"entries\");\n";
