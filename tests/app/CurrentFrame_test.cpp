@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneLibrary.h"
 #include "KeyFrameTest.h"
 #include "WindowsTest.h"
 #include "ycore/ObjectList.h"
@@ -126,7 +127,7 @@ protected:
       _Y_Delete(object);
     Y3dScene_Free(Y3d_Scene);
     Y3d_Scene = nullptr;
-    Y3d_Free();
+    apptest::FreeSceneLibrary();
     savedPrefs.Restore();
   }
   Y3dAnimation *Named(Y3dAnimation *animation, const char *name, bool active)
@@ -329,7 +330,7 @@ protected:
   {
     Y3dScene_Free(Y3d_Scene);
     Y3d_Scene = nullptr;
-    Y3d_Free();
+    apptest::FreeSceneLibrary();
     WindowsTest::TearDown();
   }
   // Presses a button whose target is the model class's resource of that

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneLibrary.h"
 #include "app/StatusPanelTest.h"
 #include "ycore/Undo.h"
 #include "y3d/Library.h"
@@ -49,7 +50,7 @@ protected:
     Y3dp_UndoStack = saved;
     Y3dScene_Free(Y3d_Scene);
     Y3d_Scene = nullptr;
-    Y3d_Free();
+    apptest::FreeSceneLibrary();
   }
   static Y3dModel *New(const char *name, std::vector<float> translation)
   {

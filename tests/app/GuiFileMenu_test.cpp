@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneLibrary.h"
 #include "FileDialogTest.h"
 #include "KeyFrameTest.h"
 #include "NativeIO.h"
@@ -104,7 +105,7 @@ protected:
     YPlugin_Free(&sceneModule, 0);
     Y3dScene_Free(Y3d_Scene);
     Y3d_Scene = nullptr;
-    Y3d_Free();
+    apptest::FreeSceneLibrary();
     free(Ylv_Prefs.ModelFilterList);
     free(Ylv_ModelPath);
     Ylv_Prefs = savedPrefs;

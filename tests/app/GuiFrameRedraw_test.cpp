@@ -2,6 +2,7 @@
 // of the application's time panel draws every window once and swaps each
 // once, after the redraw; the redraw-speed test draws and swaps the main
 // window a hundred times and no other.
+#include "app/SceneLibrary.h"
 #include "app/AppWindowFixture.h"
 #include "app/StatusPanelTest.h"
 
@@ -60,7 +61,7 @@ protected:
     Y3dp_TimePanelW = nullptr;
     Xy_App = savedApp;
     GuiAppWindowTest::TearDown();
-    Y3d_Free();
+    apptest::FreeSceneLibrary();
   }
   // A model whose translation X is keyed from 0 to 10 over ten seconds: a
   // new frame moves it, which the 3D views show.

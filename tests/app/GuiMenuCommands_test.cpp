@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneLibrary.h"
 #include "FileDialogTest.h"
 #include "StatusPanelTest.h"
 #include "WindowsTest.h"
@@ -351,7 +352,7 @@ protected:
     Ylv_3DPanel = nullptr;
     Y3dScene_Free(Y3d_Scene);
     Y3d_Scene = nullptr;
-    Y3d_Free();
+    apptest::FreeSceneLibrary();
     Xy_App = savedApp;
     GuiMenuCommands::TearDown();
   }

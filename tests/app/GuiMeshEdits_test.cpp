@@ -65,6 +65,7 @@ protected:
   int32_t savedMode = 0;
   bool registeredEdits = false, registeredRenderers = false;
   Y3dMesh *Mesh = nullptr;
+  Y3dDrawContext savedContext = {};
 
   void BeforeShow() override
   {
@@ -83,6 +84,11 @@ protected:
       registeredEdits = true;
     }
     YUndoStack_Init(&Y3dp_UndoStack, 20);
+    // The edges, points and selection marks are drawn in the draw context's
+    // colours; cleared (transparent black), they leave the squares' own
+    // colour to be read, whatever colours an earlier window set.
+    savedContext = Y3dp_NormalDrawContext;
+    memset(Y3dp_NormalDrawContext.Colors, 0, sizeof Y3dp_NormalDrawContext.Colors);
     Y3dp_Prefs.PickBoxSize = 1;
     savedMode = apptest::BeginSelecting();
     Y3dScene_NodeHrcRemove(scene, &Back->Node, nullptr, 0);
@@ -128,6 +134,7 @@ protected:
     Y3dPerspectiveView_class = savedPerspective;
     YUndoStack_Free(&Y3dp_UndoStack);
     apptest::EndSelecting(savedMode);
+    Y3dp_NormalDrawContext = savedContext;
     if (registeredEdits)
       Y3dp_MeshEditExit();
     if (registeredRenderers) {

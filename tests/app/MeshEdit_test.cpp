@@ -60,8 +60,22 @@ std::vector<int32_t> Nodes(const Y3dPolyGroup *g, int64_t j)
 
 std::vector<int64_t> List(const int64_t *a, int64_t n) { return std::vector<int64_t>(a, a + n); }
 
+// The edit operator classes registered for a test when nothing has them yet,
+// and let go after it, so that no later test meets classes freed meanwhile.
 struct MeshEdit : ::testing::Test {
-  void SetUp() override { ASSERT_EQ(Y3dp_MeshEditInit(), 0); }
+  bool registered = false;
+  void SetUp() override
+  {
+    if (!Y3dOperatorEditMesh_class) {
+      ASSERT_EQ(Y3dp_MeshEditInit(), 0);
+      registered = true;
+    }
+  }
+  void TearDown() override
+  {
+    if (registered)
+      Y3dp_MeshEditExit();
+  }
 };
 
 Y3dOperatorDeleteVertices *DeleteOp(Y3dMesh *m, std::vector<int64_t> vertices)

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneLibrary.h"
 #include "ycore/Plugin.h"
 #include "ycore/Result.h"
 #include "ycore/Undo.h"
@@ -107,7 +108,7 @@ struct SceneFiles {
     }
     Y3dScene_Free(Y3d_Scene);
     Y3d_Scene = nullptr;
-    Y3d_Free();
+    apptest::FreeSceneLibrary();
     Ylv_Prefs = savedPrefs;
     fs::remove_all(dir);
   }

@@ -117,8 +117,18 @@ protected:
     GuiDialogPluginTest::SetUp();
     if (HasFatalFailure())
       return;
-    ASSERT_EQ(Y3dp_MeshEditInit(), 0);
+    if (!Y3dOperatorEditMesh_class) {
+      ASSERT_EQ(Y3dp_MeshEditInit(), 0);
+      registeredEdits = true;
+    }
   }
+  void TearDown() override
+  {
+    if (registeredEdits)
+      Y3dp_MeshEditExit();
+    GuiDialogPluginTest::TearDown();
+  }
+  bool registeredEdits = false;
 
   XyDPushButton *Entry(const char *placement, const char *label)
   {
