@@ -392,10 +392,12 @@ inline uint8_t _Byte(float v)
 
 // The pixel order is shuffled, so each pixel's buffers are far from the
 // last one's: they are loaded this many pixels ahead, while the rays of the
-// pixels between are traced.
+// pixels between are traced. The loads are inlined from the start: gcc
+// takes a function of nothing but prefetches for one without effects and
+// drops the calls to it before it would inline them.
 constexpr int64_t kPrefetchAhead = 4;
 
-void _PrefetchPixel(const Buffers &b, int64_t q)
+[[gnu::always_inline]] inline void _PrefetchPixel(const Buffers &b, int64_t q)
 {
   __builtin_prefetch(b.RGBA + 4 * q, 1);
   __builtin_prefetch(b.Bytes + 4 * q, 1);
@@ -425,7 +427,7 @@ struct Primary {
 // pixels minus one before the pixel is shaded.
 constexpr int64_t kCastAhead = 2;
 
-void _PrefetchTriangle(const Y3dRTriangle *triangle)
+[[gnu::always_inline]] inline void _PrefetchTriangle(const Y3dRTriangle *triangle)
 {
   for (size_t at = 0; at < sizeof *triangle; at += 64)
     __builtin_prefetch((const char *)triangle + at);
