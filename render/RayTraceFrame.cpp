@@ -423,8 +423,8 @@ struct Primary {
   bool Found; // a triangle or a custom shape was hit
 };
 
-// Primary rays in flight per worker: each pixel's ray is cast this many
-// pixels minus one before the pixel is shaded.
+// Primary rays in flight per worker: a pixel's ray is cast before the
+// shading of the kCastAhead - 1 pixels ahead of it in the order.
 constexpr int64_t kCastAhead = 2;
 
 [[gnu::always_inline]] inline void _PrefetchTriangle(const Y3dRTriangle *triangle)
