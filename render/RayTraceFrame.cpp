@@ -392,10 +392,12 @@ inline uint8_t _Byte(float v)
 
 // The pixel order is shuffled, so each pixel's buffers are far from the
 // last one's: they are loaded this many pixels ahead, while the rays of the
-// pixels between are traced.
+// pixels between are traced. The loads are inlined from the start: gcc
+// takes a function of nothing but prefetches for one without effects and
+// drops the calls to it before it would inline them.
 constexpr int64_t kPrefetchAhead = 4;
 
-void _PrefetchPixel(const Buffers &b, int64_t q)
+[[gnu::always_inline]] inline void _PrefetchPixel(const Buffers &b, int64_t q)
 {
   __builtin_prefetch(b.RGBA + 4 * q, 1);
   __builtin_prefetch(b.Bytes + 4 * q, 1);
@@ -405,6 +407,31 @@ void _PrefetchPixel(const Buffers &b, int64_t q)
     __builtin_prefetch(b.Shadow + q, 1);
   if (b.Depth)
     __builtin_prefetch(b.Depth + q, 1);
+}
+
+// A primary ray cast ahead of its pixel's shading: the ray, its closest
+// hit, and the thread state the shading of its pixel starts from (the
+// generators as the sample left them, its two numbers, the traversal
+// range). The shading of a pixel then finds the hit triangle's record in
+// the cache, loaded while the pixels before it were shaded.
+struct Primary {
+  Y3dRay Ray;
+  Y3dRayHit Hit;
+  YRandom Random, Random2;
+  float SampleRandom[2];
+  float RangeMin, RangeMax;
+  bool Found; // a triangle or a custom shape was hit
+};
+
+// Primary rays in flight per worker: a pixel's ray is cast before the
+// shading of the kCastAhead - 1 pixels ahead of it in the order.
+constexpr int64_t kCastAhead = 2;
+
+[[gnu::always_inline]] inline void _PrefetchTriangle(const Y3dRTriangle *triangle)
+{
+  for (size_t at = 0; at < sizeof *triangle; at += 64)
+    __builtin_prefetch((const char *)triangle + at);
+  __builtin_prefetch((const char *)triangle + sizeof *triangle - 1);
 }
 
 } // namespace
@@ -673,8 +700,8 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
   const int64_t w = r->ImageSpecs.Width, h = r->ImageSpecs.Height;
   Cursor c;
   c.LastPass = std::max(1, r->AntiAliasingSamples) - 1;
-  Y3dRay *ray = &t->PrimaryRay;
   Y3dRayHit *hit = &t->Hit;
+  Primary cast[kCastAhead] = {};
   Y3dPixelAccumulator acc;
   memset(&acc, 0, sizeof acc);
   acc.Random = &t->Renderer.Random;
@@ -691,10 +718,10 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
       exposure = r->Exposure;
     }
     SeedBatch seeds;
-    for (int64_t e = start; e < end; e++) {
-      if (e + kPrefetchAhead < end)
-        _PrefetchPixel(b, order[e + kPrefetchAhead].Y * w + order[e + kPrefetchAhead].X);
-      const int64_t x = order[e].X, y = order[e].Y, q = y * w + x;
+    // The sample of entry e: its generators seeded, its two numbers drawn,
+    // its primary ray made and cast, in entry order.
+    auto castPrimary = [&](int64_t e, Primary &p) {
+      const int64_t x = order[e].X, y = order[e].Y;
       seeds.Use(order, e, end, c.Pass, r->SubFrame, t->Renderer.Random, t->Renderer.Random2);
       const float r1 = (float)(YRandom_Next(&t->Renderer.Random) * kScaleB);
       const float r2 = (float)(YRandom_Next(&t->Renderer.Random) * kScaleB);
@@ -703,40 +730,68 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
       const bool jitter = tracer->AASamples != nullptr;
       const float ox = r->SubFrames >= 2 || jitter ? r1 : 0;
       const float oy = r->SubFrames >= 2 || jitter ? r2 : 0;
+      float tNear, tFar;
+      memset(&p.Hit, 0, sizeof p.Hit);
+      p.Found = false;
+      if (generate(r, t, camera, matrix, (int32_t)x, (int32_t)y, ox, oy, (int32_t)w, (int32_t)h,
+                   (Y3dPrimaryRay *)&p.Ray) &&
+          box && _SceneBox(box, &p.Ray, tNear, tFar)) {
+        t->Accelerators[0].RangeMin = tNear;
+        t->Accelerators[0].RangeMax = tFar;
+        p.Found = closest(&t->Accelerators[0], &p.Ray, nullptr, &p.Hit) &&
+                  (p.Hit.Triangle || p.Hit.CustomShape);
+        if (p.Found && p.Hit.Triangle)
+          _PrefetchTriangle(p.Hit.Triangle);
+      }
+      p.Random = t->Renderer.Random;
+      p.Random2 = t->Renderer.Random2;
+      memcpy(p.SampleRandom, t->SampleRandom, sizeof p.SampleRandom);
+      p.RangeMin = t->Accelerators[0].RangeMin;
+      p.RangeMax = t->Accelerators[0].RangeMax;
+    };
+    for (int64_t e = start; e < end && e < start + kCastAhead - 1; e++)
+      castPrimary(e, cast[(e - start) % kCastAhead]);
+    for (int64_t e = start; e < end; e++) {
+      if (e + kPrefetchAhead < end)
+        _PrefetchPixel(b, order[e + kPrefetchAhead].Y * w + order[e + kPrefetchAhead].X);
+      if (e + kCastAhead - 1 < end)
+        castPrimary(e + kCastAhead - 1, cast[(e + kCastAhead - 1 - start) % kCastAhead]);
+      const int64_t x = order[e].X, y = order[e].Y, q = y * w + x;
+      // The thread stands as the sample's own casting left it.
+      Primary &p = cast[(e - start) % kCastAhead];
+      Y3dRay *ray = &p.Ray;
+      t->Renderer.Random = p.Random;
+      t->Renderer.Random2 = p.Random2;
+      memcpy(t->SampleRandom, p.SampleRandom, sizeof t->SampleRandom);
+      t->Accelerators[0].RangeMin = p.RangeMin;
+      t->Accelerators[0].RangeMax = p.RangeMax;
+      memcpy(hit, &p.Hit, sizeof *hit);
 
       float color[4];
       float shadow = 0, depth = kBackgroundDepth;
       const float *spectrum = background;
       float sampleSpectrum[Y3DRAY_MAX_CHANNELS + 1];
       bool shaded = false;
-      float tNear, tFar;
-      memset(hit, 0, sizeof *hit);
-      if (generate(r, t, camera, matrix, (int32_t)x, (int32_t)y, ox, oy, (int32_t)w, (int32_t)h,
-                   (Y3dPrimaryRay *)ray) &&
-          box && _SceneBox(box, ray, tNear, tFar)) {
-        t->Accelerators[0].RangeMin = tNear;
-        t->Accelerators[0].RangeMax = tFar;
-        if (closest(&t->Accelerators[0], ray, nullptr, hit) && (hit->Triangle || hit->CustomShape)) {
-          const float d = hit->T;
-          _StartMedium(r, ray);
-          std::fill(ray->Weights, ray->Weights + Y3DRAY_MAX_CHANNELS, 1.0f);
-          ray->FirstChannel = 0;
-          ray->ChannelCount = channels;
-          ray->SkipPrimitive = nullptr;
-          memset(acc.Result, 0, sizeof acc.Result);
-          memset(acc.Opacity, 0, sizeof acc.Opacity);
-          acc.FirstSample = 0;
-          acc.NumOfSamples = channels;
-          acc.Shadow = 0;
-          if (trace && trace(r, t, ray, maxDepth, &acc) != 0) {
-            setPixel(r, &acc, color);
-            shadow = acc.Shadow;
-            depth = d;
-            memcpy(sampleSpectrum, acc.Result, (size_t)channels * sizeof(float));
-            sampleSpectrum[channels] = color[3];
-            spectrum = sampleSpectrum;
-            shaded = true;
-          }
+      if (p.Found) {
+        const float d = hit->T;
+        _StartMedium(r, ray);
+        std::fill(ray->Weights, ray->Weights + Y3DRAY_MAX_CHANNELS, 1.0f);
+        ray->FirstChannel = 0;
+        ray->ChannelCount = channels;
+        ray->SkipPrimitive = nullptr;
+        memset(acc.Result, 0, sizeof acc.Result);
+        memset(acc.Opacity, 0, sizeof acc.Opacity);
+        acc.FirstSample = 0;
+        acc.NumOfSamples = channels;
+        acc.Shadow = 0;
+        if (trace && trace(r, t, ray, maxDepth, &acc) != 0) {
+          setPixel(r, &acc, color);
+          shadow = acc.Shadow;
+          depth = d;
+          memcpy(sampleSpectrum, acc.Result, (size_t)channels * sizeof(float));
+          sampleSpectrum[channels] = color[3];
+          spectrum = sampleSpectrum;
+          shaded = true;
         }
       }
       if (!shaded)

@@ -338,6 +338,64 @@ TEST_F(RayTrace, SampleNumbersFollowThePixelAndPassNotTheWorker)
   EXPECT_GT(first.size(), 250u);
 }
 
+// The trace function takes over with the thread as the traced pixel's own
+// sample left it, whatever else its worker has cast or traced: the hit
+// record is that ray's closest hit, and the sample's two numbers are those
+// that jittered that ray (two sub-frames jitter the rays by them).
+TEST_F(RayTrace, TheTraceStartsFromItsOwnSample)
+{
+  struct Seen {
+    Y3dRay Ray;
+    Y3dRayHit Hit;
+    float Numbers[2];
+  };
+  static std::mutex mutex;
+  static std::vector<Seen> seen;
+  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *t, Y3dRay *ray, int32_t,
+                  Y3dPixelAccumulator *) {
+    std::lock_guard<std::mutex> lock(mutex);
+    seen.push_back({*ray, t->Hit, {t->SampleRandom[0], t->SampleRandom[1]}});
+    return 1;
+  };
+  R->TextureAnisoSamples = 0;
+  R->SubFrames = 2;
+  const int32_t w = 16, h = 16;
+  Image(w, h, 1);
+  Scene({Shape(Square(-5, -5, 5, 5, -1), Plain)});
+  seen.clear();
+  ASSERT_EQ(Frame(trace), 0);
+  ASSERT_EQ(seen.size(), (size_t)(w * h));
+
+  Y3dRWAccelerator *state = &_Y3dRayTracer_Thread(R, 0)->Accelerators[0];
+  const auto closest = (Y3dClosestHitFunc)T->IntersectRay;
+  ASSERT_EQ(Y3D_OPTICS_INIT(R->Camera->OpticsClass)(nullptr, R, nullptr, R->Camera, nullptr), 0);
+  const Y3dOpticsRayFunc generate = Y3D_OPTICS_RAY(R->Camera->OpticsClass);
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::set<std::pair<int32_t, int32_t>> pixels;
+  for (const Seen &s : seen) {
+    Y3dRay again = s.Ray;
+    Y3dRayHit hit = {};
+    ASSERT_TRUE(closest(state, &again, nullptr, &hit));
+    EXPECT_EQ(s.Hit.Triangle, hit.Triangle);
+    EXPECT_EQ(s.Hit.T, hit.T);
+    EXPECT_EQ(s.Hit.U, hit.U);
+    EXPECT_EQ(s.Hit.V, hit.V);
+    // The pixel whose ray, jittered by the numbers, is the one traced.
+    int found = 0;
+    for (int32_t y = 0; y < h; y++)
+      for (int32_t x = 0; x < w; x++) {
+        Y3dPrimaryRay primary = {};
+        generate(R, nullptr, R->Camera, identity, x, y, s.Numbers[0], s.Numbers[1], w, h, &primary);
+        if (memcmp(primary.Direction, s.Ray.Direction, sizeof primary.Direction) == 0) {
+          pixels.insert({x, y});
+          found++;
+        }
+      }
+    EXPECT_EQ(found, 1);
+  }
+  EXPECT_EQ(pixels.size(), (size_t)(w * h));
+}
+
 // Stopping: workers return after their sample, the state becomes STOPPED
 // and the images are not swapped.
 TEST_F(RayTrace, StoppingKeepsTheImages)

@@ -1,10 +1,10 @@
 // Whole pictures of the "Ray-tracer" plug-in, byte for byte: small fixed
 // scenes (closed sphere meshes on a floor under point lights and an
 // emitting panel, hard and soft shadows, anti-aliasing passes, back-face
-// culling) rendered and compared with the hashes of every image the frame
-// writes. The accelerators and the frame loop may be made faster in any
-// way that keeps every hit and every shadow answer: these pictures must
-// not change by a single bit.
+// culling, mirror reflection and refraction) rendered and compared with the
+// hashes of every image the frame writes. The accelerators and the frame
+// loop may be made faster in any way that keeps every hit and every shadow
+// answer: these pictures must not change by a single bit.
 //
 // The reference hashes were made by rendering each case with this file's
 // code and printing the hashes it reports on a mismatch (a reference of 0
@@ -55,6 +55,8 @@ std::string _Text(const Hashes &h)
 enum SceneKind {
   LAMPS, // a sphere on the floor under a point light and an emitting panel
   PAIR,  // two spheres, a soft-shadowing and an unshadowed point light
+  GLASS, // a mirror sphere and a glass sphere on the floor under a point light,
+         // reflections on: the primary hits' reflected and refracted rays
 };
 
 struct Case {
@@ -111,6 +113,19 @@ protected:
       emitter->Light.NumOfSamples = 64;
       AddRectangle(Model("Panel", {0, 0, 0}), emitter, 5, -1, 1, -7, -5, false);
       Lamp({2.5f, 5, -8.5f}, 0);
+    } else if (kind == GLASS) {
+      Y3dMaterial *mirror = Material(0.2f, 0.2f, 0.25f);
+      Y3dShader *m = mirror->Shader;
+      m->Reflective.R = m->Reflective.G = m->Reflective.B = 1;
+      m->Reflectivity = 0.6f;
+      AddSphere(Model("Mirror", {-1.1f, -0.2f, -7}), mirror, 1.2f, 48, 24);
+      Y3dMaterial *glass = Material(0.1f, 0.1f, 0.1f);
+      Y3dShader *g = glass->Shader;
+      g->Transparent.R = g->Transparent.G = g->Transparent.B = 1;
+      g->Transparency = 0.7f;
+      g->RefractiveIndices.R = g->RefractiveIndices.G = g->RefractiveIndices.B = 1.45f;
+      AddSphere(Model("Glass", {1.2f, 0.1f, -6}), glass, 1, 40, 20);
+      Lamp({-3, 6, -3}, 0);
     } else {
       AddSphere(Model("Left", {-0.9f, -0.3f, -7}), Material(0.2f, 0.7f, 0.3f), 1.1f, 64, 32);
       AddSphere(Model("Right", {1.2f, 0.4f, -8.5f}), Material(0.3f, 0.3f, 0.9f), 1.3f, 40,
@@ -127,6 +142,7 @@ protected:
     r->ImageSpecs.Height = c.H;
     r->AntiAliasingSamples = c.AntiAliasing;
     r->Transparency = c.Transparency;
+    r->Reflections = c.Scene == GLASS;
     {
       std::optional<renderer_test::OneProcessor> one;
       if (c.OneWorker)
@@ -162,6 +178,10 @@ const Case kCases[] = {
      {0x5a4dcd3b13b1e753ull, 0x2516f4df92ba7475ull, 0xab9a2092f77b02c8ull, 0xcf52f93beeee39c0ull}},
     {"pair, back faces culled", PAIR, 101, 77, 1, false, false,
      {0x5a4dcd3b13b1e753ull, 0x2516f4df92ba7475ull, 0xab9a2092f77b02c8ull, 0xcf52f93beeee39c0ull}},
+    {"mirror and glass", GLASS, 97, 73, 1, true, false,
+     {0xb6a3938baa254180ull, 0x2baab5cfb04c1c89ull, 0xa7a72ba0a167c868ull, 0xb22ace6eb1b88ad9ull}},
+    {"mirror and glass, 4 passes", GLASS, 97, 73, 4, true, false,
+     {0x20dfa20c91112de4ull, 0x3d0e63c0937e17aaull, 0xe80f9beb442b024full, 0xece0ffa416e80bf9ull}},
 };
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.Name; }
