@@ -22,6 +22,13 @@ YpImage *YpTool_OutputImage(YpTool *tool, YpImage *input, int64_t width, int64_t
 /* Marks every output interface with the change flags and the current time. */
 void YpTool_MarkOutputs(YpTool *tool, uint32_t changes);
 
+/* A program's tool class in and out of the class list, for its
+   Y_PluginInit and Y_PluginExit: registers the class of the template into
+   *registered (0, or -50 when it could not be registered); deactivates the
+   registered class, if any, and forgets it. */
+int YpTool_PluginClassRegister(const YpToolClass *definition, YpToolClass **registered);
+void YpTool_PluginClassDeactivate(YpToolClass **registered);
+
 void YpTool_FreeCache(YTool *tool);
 int YpTool_Connections(YTool *tool);
 int YpTool_InputChanged(YTool *tool, int propagate);

@@ -39,16 +39,12 @@ static const YpToolClass _Template = {
 
 int Y_PluginInit(YPlugin *)
 {
-  ToolClass = YpTool_ClassRegister(&_Template);
-  return ToolClass ? 0 : YRES_COULD_NOT_INIT;
+  return YpTool_PluginClassRegister(&_Template, &ToolClass);
 }
 
 int Y_PluginExit(int)
 {
-  if (ToolClass) {
-    YpTool_ClassDeactivate(ToolClass);
-    ToolClass = nullptr;
-  }
+  YpTool_PluginClassDeactivate(&ToolClass);
   ConvolveTool_FreeKernels();
   return 0;
 }

@@ -79,15 +79,11 @@ YpToolClass IntensityTool_Template = {
 
 int Y_PluginInit(YPlugin *)
 {
-  ToolClass = YpTool_ClassRegister(&IntensityTool_Template);
-  return ToolClass ? 0 : YRES_COULD_NOT_INIT;
+  return YpTool_PluginClassRegister(&IntensityTool_Template, &ToolClass);
 }
 
 int Y_PluginExit(int)
 {
-  if (ToolClass) {
-    YpTool_ClassDeactivate(ToolClass);
-    ToolClass = nullptr;
-  }
+  YpTool_PluginClassDeactivate(&ToolClass);
   return 0;
 }
