@@ -35,4 +35,20 @@ int YpTool_InputChanged(YTool *tool, int propagate);
 
 Y_END_DECLS
 
+/* The class record of an image tool, in the record's field order: the core
+   record of the name and instance size under the image-tool class, without
+   resources, with its Init, Copy and Free slots; no Operation slot; the
+   tool's Execute, the shared FreeCache and Connections slots and the
+   InputChanged slot given; the image-tool words zero. */
+constexpr YpToolClass YpTool_ImageClassTemplate(const char *name, int64_t instanceSize,
+                                                YClassInitFunc init, YClassCopyFunc copy,
+                                                YClassFreeFunc free, YToolExecuteFunc execute,
+                                                YToolInputChangedFunc inputChanged)
+{
+  return YpToolClass{{{(char *)name, instanceSize, &YpTool_class.Tool.Class, nullptr, 0, nullptr, 0, 0, 0,
+                       nullptr, 0, 0, init, copy, free},
+                      nullptr, execute, YpTool_FreeCache, YpTool_Connections, inputChanged},
+                     nullptr, nullptr, 0, 0, 0, 0};
+}
+
 #endif

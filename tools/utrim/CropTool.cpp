@@ -50,18 +50,8 @@ int _YpCrop_InputChanged(YTool *object, int propagate)
   return YpTool_InputChanged(object, propagate);
 }
 
-static const YpToolClass _Template = {
-    {
-        {(char *)"Size/Crop / add margin", sizeof(CropTool), &YpTool_class.Tool.Class, nullptr, 0, nullptr, 0, 0, 0,
-         nullptr, 0, 0, _Init, nullptr, nullptr},
-        nullptr,
-        YpTool_Execute,
-        YpTool_FreeCache,
-        YpTool_Connections,
-        _YpCrop_InputChanged,
-    },
-    nullptr, nullptr, 0, 0, 0, 0,
-};
+static constexpr YpToolClass _Template = YpTool_ImageClassTemplate(
+    "Size/Crop / add margin", sizeof(CropTool), _Init, nullptr, nullptr, YpTool_Execute, _YpCrop_InputChanged);
 
 int Y_PluginInit(YPlugin *)
 {
