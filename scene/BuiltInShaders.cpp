@@ -58,6 +58,24 @@ const char _DSamplesTip[] = "If not 0, use multiple importance sampling for dire
   {name, YRESTYPE_##type, (int64_t)offsetof(record, field), 0, 0, 0, 0, tip, ui}
 #define _B(name, type, field, tip, ui) _R(name, type, Y3dShader, field, tip, ui)
 
+// The medium behind the surface, which every built-in shader describes.
+#define _MEDIUM_RESOURCES                                                                      \
+  _B("Transparent", COLOR, Transparent, nullptr, _T),                                          \
+  _B("Transparency", FLOAT32, Transparency, nullptr, _R01),                                    \
+  _B("Absorption", COLOR, Absorption, nullptr, nullptr),                                       \
+  _B("Scattering", COLOR, Scattering, nullptr, nullptr),                                       \
+  _B("Mie phase", FLOAT32, MiePhase, nullptr, nullptr)
+// Refraction, reflection, the medium and the direct-light samples of the
+// Lambert and Phong shaders; Fresnel reflection is a field of each record.
+#define _SHADED_RESOURCES(record)                                                              \
+  _B("Refractive index", FLOAT32, RefractiveIndex, nullptr, nullptr),                          \
+  _B("Refractive indices", COLOR, RefractiveIndices, nullptr, nullptr),                        \
+  _R("Fresnel reflection", BOOLEAN, record, FresnelReflection, nullptr, nullptr),              \
+  _B("Reflective", COLOR, Reflective, nullptr, _T),                                            \
+  _B("Reflectivity", FLOAT32, Reflectivity, nullptr, _R01),                                    \
+  _MEDIUM_RESOURCES,                                                                           \
+  _B("D samples", UINT16, DSamples, _DSamplesTip, _RD)
+
 YResource _ConstantResources[] = {
   _R("Diffuse", COLOR, Y3dUnlitShader, Diffuse, nullptr, _T),
   _B("Emission", COLOR, Emission, nullptr, _T),
@@ -70,28 +88,14 @@ YResource _ConstantResources[] = {
   _B("Reflected caustics", BOOLEAN, ReflectedCaustics, nullptr, _R01),
   _R("Fresnel transparency", BOOLEAN, Y3dUnlitShader, FresnelTransparency,
      _FresnelTransparencyTip, _T),
-  _B("Transparent", COLOR, Transparent, nullptr, _T),
-  _B("Transparency", FLOAT32, Transparency, nullptr, _R01),
-  _B("Absorption", COLOR, Absorption, nullptr, nullptr),
-  _B("Scattering", COLOR, Scattering, nullptr, nullptr),
-  _B("Mie phase", FLOAT32, MiePhase, nullptr, nullptr),
+  _MEDIUM_RESOURCES,
 };
 
 YResource _LambertResources[] = {
   _R("Ambient", COLOR, Y3dLambertShader, Ambient, nullptr, _T),
   _R("Diffuse", COLOR, Y3dLambertShader, Diffuse, nullptr, _T),
   _B("Emission", COLOR, Emission, nullptr, _T),
-  _B("Refractive index", FLOAT32, RefractiveIndex, nullptr, nullptr),
-  _B("Refractive indices", COLOR, RefractiveIndices, nullptr, nullptr),
-  _R("Fresnel reflection", BOOLEAN, Y3dLambertShader, FresnelReflection, nullptr, nullptr),
-  _B("Reflective", COLOR, Reflective, nullptr, _T),
-  _B("Reflectivity", FLOAT32, Reflectivity, nullptr, _R01),
-  _B("Transparent", COLOR, Transparent, nullptr, _T),
-  _B("Transparency", FLOAT32, Transparency, nullptr, _R01),
-  _B("Absorption", COLOR, Absorption, nullptr, nullptr),
-  _B("Scattering", COLOR, Scattering, nullptr, nullptr),
-  _B("Mie phase", FLOAT32, MiePhase, nullptr, nullptr),
-  _B("D samples", UINT16, DSamples, _DSamplesTip, _RD),
+  _SHADED_RESOURCES(Y3dLambertShader),
   _B("I samples", INT32, ISamples, "BRDF importance-sampling quality for indirect lighting", _RI),
 };
 
@@ -101,17 +105,7 @@ YResource _PhongResources[] = {
   _R("Specular", COLOR, Y3dPhongShader, Specular, nullptr, _T),
   _B("Emission", COLOR, Emission, nullptr, _T),
   _R("Shininess", FLOAT32, Y3dPhongShader, Shininess, nullptr, _RSh),
-  _B("Refractive index", FLOAT32, RefractiveIndex, nullptr, nullptr),
-  _B("Refractive indices", COLOR, RefractiveIndices, nullptr, nullptr),
-  _R("Fresnel reflection", BOOLEAN, Y3dPhongShader, FresnelReflection, nullptr, nullptr),
-  _B("Reflective", COLOR, Reflective, nullptr, _T),
-  _B("Reflectivity", FLOAT32, Reflectivity, nullptr, _R01),
-  _B("Transparent", COLOR, Transparent, nullptr, _T),
-  _B("Transparency", FLOAT32, Transparency, nullptr, _R01),
-  _B("Absorption", COLOR, Absorption, nullptr, nullptr),
-  _B("Scattering", COLOR, Scattering, nullptr, nullptr),
-  _B("Mie phase", FLOAT32, MiePhase, nullptr, nullptr),
-  _B("D samples", UINT16, DSamples, _DSamplesTip, _RD),
+  _SHADED_RESOURCES(Y3dPhongShader),
   _B("I samples", INT32, ISamples, "BRDF importance-sampling quality.", _RI),
   _B("BRDF SS", INT32, BRDFSS, Y3d_BRDFSS_ToolTip, Y3d_BRDFSS_UI),
 };
@@ -257,7 +251,7 @@ int32_t _Lambert_UnshadeSurface(void *, Y3dShadingHit *hit, Y3dMaterial *, Y3dSh
   for (int32_t l = 0; l < numOfLights; l++) {
     const Y3dLightSample &light = lights[l];
     if (light.Flags & 1) {
-      printf("%s() %s:%d  %sShadowed%s\n", "_Lambert_UnshadeSurface", "BuiltInShaders", __LINE__,
+      printf("%s() %s:%d  %sShadowed%s\n", "_Lambert_UnshadeSurface", "BuiltInShaders", 260,
              "\x1b[33m", "\x1b[0m");
       continue;
     }

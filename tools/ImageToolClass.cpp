@@ -70,6 +70,20 @@ void YpTool_MarkOutputs(YpTool *tool, uint32_t changes)
   }
 }
 
+int YpTool_PluginClassRegister(const YpToolClass *definition, YpToolClass **registered)
+{
+  *registered = YpTool_ClassRegister(definition);
+  return *registered ? 0 : YRES_COULD_NOT_INIT;
+}
+
+void YpTool_PluginClassDeactivate(YpToolClass **registered)
+{
+  if (*registered) {
+    YpTool_ClassDeactivate(*registered);
+    *registered = nullptr;
+  }
+}
+
 void YpTool_FreeCache(YTool *tool)
 {
   YpTool *t = (YpTool *)tool;

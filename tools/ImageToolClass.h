@@ -22,10 +22,33 @@ YpImage *YpTool_OutputImage(YpTool *tool, YpImage *input, int64_t width, int64_t
 /* Marks every output interface with the change flags and the current time. */
 void YpTool_MarkOutputs(YpTool *tool, uint32_t changes);
 
+/* A program's tool class in and out of the class list, for its
+   Y_PluginInit and Y_PluginExit: registers the class of the template into
+   *registered (0, or -50 when it could not be registered); deactivates the
+   registered class, if any, and forgets it. */
+int YpTool_PluginClassRegister(const YpToolClass *definition, YpToolClass **registered);
+void YpTool_PluginClassDeactivate(YpToolClass **registered);
+
 void YpTool_FreeCache(YTool *tool);
 int YpTool_Connections(YTool *tool);
 int YpTool_InputChanged(YTool *tool, int propagate);
 
 Y_END_DECLS
+
+/* The class record of an image tool, in the record's field order: the core
+   record of the name and instance size under the image-tool class, without
+   resources, with its Init, Copy and Free slots; no Operation slot; the
+   tool's Execute, the shared FreeCache and Connections slots and the
+   InputChanged slot given; the image-tool words zero. */
+constexpr YpToolClass YpTool_ImageClassTemplate(const char *name, int64_t instanceSize,
+                                                YClassInitFunc init, YClassCopyFunc copy,
+                                                YClassFreeFunc free, YToolExecuteFunc execute,
+                                                YToolInputChangedFunc inputChanged)
+{
+  return YpToolClass{{{(char *)name, instanceSize, &YpTool_class.Tool.Class, nullptr, 0, nullptr, 0, 0, 0,
+                       nullptr, 0, 0, init, copy, free},
+                      nullptr, execute, YpTool_FreeCache, YpTool_Connections, inputChanged},
+                     nullptr, nullptr, 0, 0, 0, 0};
+}
 
 #endif

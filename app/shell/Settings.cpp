@@ -63,43 +63,60 @@ static YResource _Color(const char *name, const YcRGBAiColor *field)
 static const Y3dpPrefs &P = Y3dp_Prefs;
 static const YlvPrefs &L = Ylv_Prefs;
 
+// Runs of records that the preferences file and the native scene files both
+// hold, in the same order in both: point and line sizes with the manipulator
+// and rotator sizes, camera steps with the fly-to time, fly-to switches,
+// mouse-wheel switches, display switches, delete options.
+#define _SIZE_SETTINGS \
+  _Int("PointSize", &P.PointSize), \
+  _Int("SelectedPointSize", &P.SelectedPointSize), \
+  _Float("LineWidth", &P.LineWidth), \
+  _Float("LineWidthSelected", &P.LineWidthSelected), \
+  _Float("LineWidthSplines", &P.LineWidthSplines), \
+  _Float("LineWidthSelectedSplines", &P.LineWidthSelectedSplines), \
+  _Float("ManipulatorSize", &P.ManipulatorSize), \
+  _Float("RotatorSize", &P.RotatorSize)
+#define _STEP_SETTINGS \
+  _Float("OrbitStepLon", &P.OrbitStepLon), \
+  _Float("OrbitStepLat", &P.OrbitStepLat), \
+  _Float("DollyStep", &P.DollyStep), \
+  _Float("TrackStep", &P.TrackStep), \
+  _Float("BankStep", &P.BankStep), \
+  _Float("FrameToTime", &P.FrameToTime)
+#define _FLY_TO_SETTINGS \
+  _Bool("FlyToOrtho", &P.FlyToOrtho), \
+  _Bool("FlyToSchematics", &P.FlyToSchematics), \
+  _Bool("FlyToAnimation", &P.FlyToAnimation)
+#define _WHEEL_SETTINGS \
+  _Bool("MouseWheelZoomAndDolly", &P.MouseWheelZoomAndDolly), \
+  _Bool("MouseWheelForwardZoomIn", &P.MouseWheelForwardZoomIn), \
+  _Bool("ZoomToPointer", &P.ZoomToPointer)
+#define _SHOW_SETTINGS \
+  _Bool("ShowPolygonCenters", &P.ShowPolygonCenters), \
+  _Bool("ShowPolygonNormals", &P.ShowPolygonNormals), \
+  _Bool("ShowTags", &P.ShowTags), \
+  _Bool("ShowSelectedPolygons", &P.ShowSelectedPolygons), \
+  _Bool("ShowWireOfHiddenObjects", &P.ShowWireOfHiddenObjects), \
+  _Bool("ShowTextureProjectors", &P.ShowTextureProjectors), \
+  _Bool("ShowGridsInShadedMode", &P.ShowGridsInShadedMode), \
+  _Bool("ShowLampsInWireMode", &P.ShowLampsInWireMode), \
+  _Bool("ShowLampsInSolidMode", &P.ShowLampsInSolidMode)
+#define _DELETE_SETTINGS \
+  _Bool("DeleteSelection_DeleteSelectedPoints", &P.DeleteSelection_DeleteSelectedPoints), \
+  _Bool("DeleteSelection_DeleteSelectedEdges", &P.DeleteSelection_DeleteSelectedEdges), \
+  _Bool("DeleteSelection_DeleteUnusedVertices", &P.DeleteSelection_DeleteUnusedVertices)
+
 YResource Ylv_Settings[101] = {
-    _Int("PointSize", &P.PointSize),
-    _Int("SelectedPointSize", &P.SelectedPointSize),
-    _Float("LineWidth", &P.LineWidth),
-    _Float("LineWidthSelected", &P.LineWidthSelected),
-    _Float("LineWidthSplines", &P.LineWidthSplines),
-    _Float("LineWidthSelectedSplines", &P.LineWidthSelectedSplines),
-    _Float("ManipulatorSize", &P.ManipulatorSize),
-    _Float("RotatorSize", &P.RotatorSize),
+    _SIZE_SETTINGS,
     _Bool("PolyPaintOnSelectionOnly", &P.PolyPaintOnSelectionOnly),
     _Int("MaxUndoSteps", &P.MaxUndoSteps),
-    _Float("OrbitStepLon", &P.OrbitStepLon),
-    _Float("OrbitStepLat", &P.OrbitStepLat),
-    _Float("DollyStep", &P.DollyStep),
-    _Float("TrackStep", &P.TrackStep),
-    _Float("BankStep", &P.BankStep),
-    _Float("FrameToTime", &P.FrameToTime),
-    _Bool("FlyToOrtho", &P.FlyToOrtho),
-    _Bool("FlyToSchematics", &P.FlyToSchematics),
-    _Bool("FlyToAnimation", &P.FlyToAnimation),
-    _Bool("MouseWheelZoomAndDolly", &P.MouseWheelZoomAndDolly),
-    _Bool("MouseWheelForwardZoomIn", &P.MouseWheelForwardZoomIn),
-    _Bool("ZoomToPointer", &P.ZoomToPointer),
+    _STEP_SETTINGS,
+    _FLY_TO_SETTINGS,
+    _WHEEL_SETTINGS,
     _Bool("Schematics_Autoframe", &P.Schematics_Autoframe),
-    _Bool("ShowPolygonCenters", &P.ShowPolygonCenters),
-    _Bool("ShowPolygonNormals", &P.ShowPolygonNormals),
-    _Bool("ShowTags", &P.ShowTags),
-    _Bool("ShowSelectedPolygons", &P.ShowSelectedPolygons),
-    _Bool("ShowWireOfHiddenObjects", &P.ShowWireOfHiddenObjects),
-    _Bool("ShowTextureProjectors", &P.ShowTextureProjectors),
-    _Bool("ShowGridsInShadedMode", &P.ShowGridsInShadedMode),
-    _Bool("ShowLampsInWireMode", &P.ShowLampsInWireMode),
-    _Bool("ShowLampsInSolidMode", &P.ShowLampsInSolidMode),
+    _SHOW_SETTINGS,
     _Short("GL_antialiasing", &P.GL_antialiasing),
-    _Bool("DeleteSelection_DeleteSelectedPoints", &P.DeleteSelection_DeleteSelectedPoints),
-    _Bool("DeleteSelection_DeleteSelectedEdges", &P.DeleteSelection_DeleteSelectedEdges),
-    _Bool("DeleteSelection_DeleteUnusedVertices", &P.DeleteSelection_DeleteUnusedVertices),
+    _DELETE_SETTINGS,
     _Bool("StereoEnabled", &P.StereoEnabled),
     // The format text is the field; the record it fills is in Count.
     _At("WindowSize", YRESTYPE_FLEX_STRUCT, _WindowSizeLayout, (int64_t)(intptr_t)L.WindowSize),
@@ -172,36 +189,12 @@ YResource Ylv_Settings[101] = {
 // fly-to switches, display switches, schematics options, undo depth, the
 // frame range with the current frame and rate, delete options.
 static YResource _SceneSettings[] = {
-    _Int("PointSize", &P.PointSize),
-    _Int("SelectedPointSize", &P.SelectedPointSize),
-    _Float("LineWidth", &P.LineWidth),
-    _Float("LineWidthSelected", &P.LineWidthSelected),
-    _Float("LineWidthSplines", &P.LineWidthSplines),
-    _Float("LineWidthSelectedSplines", &P.LineWidthSelectedSplines),
-    _Float("ManipulatorSize", &P.ManipulatorSize),
-    _Float("RotatorSize", &P.RotatorSize),
-    _Float("OrbitStepLon", &P.OrbitStepLon),
-    _Float("OrbitStepLat", &P.OrbitStepLat),
-    _Float("DollyStep", &P.DollyStep),
-    _Float("TrackStep", &P.TrackStep),
-    _Float("BankStep", &P.BankStep),
-    _Float("FrameToTime", &P.FrameToTime),
-    _Bool("FlyToOrtho", &P.FlyToOrtho),
-    _Bool("FlyToSchematics", &P.FlyToSchematics),
-    _Bool("FlyToAnimation", &P.FlyToAnimation),
+    _SIZE_SETTINGS,
+    _STEP_SETTINGS,
+    _FLY_TO_SETTINGS,
     _Bool("PolyPaintOnSelectionOnly", &P.PolyPaintOnSelectionOnly),
-    _Bool("MouseWheelZoomAndDolly", &P.MouseWheelZoomAndDolly),
-    _Bool("MouseWheelForwardZoomIn", &P.MouseWheelForwardZoomIn),
-    _Bool("ZoomToPointer", &P.ZoomToPointer),
-    _Bool("ShowPolygonCenters", &P.ShowPolygonCenters),
-    _Bool("ShowPolygonNormals", &P.ShowPolygonNormals),
-    _Bool("ShowTags", &P.ShowTags),
-    _Bool("ShowSelectedPolygons", &P.ShowSelectedPolygons),
-    _Bool("ShowWireOfHiddenObjects", &P.ShowWireOfHiddenObjects),
-    _Bool("ShowTextureProjectors", &P.ShowTextureProjectors),
-    _Bool("ShowGridsInShadedMode", &P.ShowGridsInShadedMode),
-    _Bool("ShowLampsInWireMode", &P.ShowLampsInWireMode),
-    _Bool("ShowLampsInSolidMode", &P.ShowLampsInSolidMode),
+    _WHEEL_SETTINGS,
+    _SHOW_SETTINGS,
     _Bool("Schematics_Autoframe", &P.Schematics_Autoframe),
     _At("SchematicsLayout", YRESTYPE_UINT8, &P.Schematics_Orientation, 4),
     _Int("MaxUndoSteps", &P.MaxUndoSteps),
@@ -209,9 +202,7 @@ static YResource _SceneSettings[] = {
     _Double("StartFrame", &P.StartFrame),
     _Double("EndFrame", &P.EndFrame),
     _Float("FramesPerSecond", &P.FramesPerSecond),
-    _Bool("DeleteSelection_DeleteSelectedPoints", &P.DeleteSelection_DeleteSelectedPoints),
-    _Bool("DeleteSelection_DeleteSelectedEdges", &P.DeleteSelection_DeleteSelectedEdges),
-    _Bool("DeleteSelection_DeleteUnusedVertices", &P.DeleteSelection_DeleteUnusedVertices),
+    _DELETE_SETTINGS,
     _At("DeleteVerticesMode", YRESTYPE_UINT8, P.DeleteVerticesMode, 2),
     {}};
 

@@ -154,51 +154,14 @@ template <typename T, typename V> void _Store(void *dialog, T CircleComponent::*
   _Update(dialog, t);
 }
 
-void _CB_Sides(XyWidget *w, void *d, void *c) { _Store(d, &CircleComponent::Points, _Int(c, w)); }
-void _CB_GearTeeth(XyWidget *w, void *d, void *c) { _Store(d, &CircleComponent::Teeth, _Int(c, w)); }
-void _CB_Gear2Teeth(XyWidget *w, void *d, void *c)
+// A scale's value stored in its field.
+template <auto field> void _CB_Float(XyWidget *w, void *d, void *c)
 {
-  _Store(d, &CircleComponent::Gear2Teeth, _Int(c, w));
+  _Store(d, field, _Float(c, w));
 }
-void _CB_GearPressureAngle(XyWidget *w, void *d, void *c)
+template <auto field> void _CB_Int(XyWidget *w, void *d, void *c)
 {
-  _Store(d, &CircleComponent::PressureAngle, _Float(c, w));
-}
-void _CB_GearRootCircleScaleFactor(XyWidget *w, void *d, void *c)
-{
-  _Store(d, &CircleComponent::RootCircleScaleFactor, _Float(c, w));
-}
-void _CB_DiametralPitch(XyWidget *w, void *d, void *c)
-{
-  _Store(d, &CircleComponent::DiametralPitch, _Float(c, w));
-}
-void _CB_ToothBaseBevelRadius(XyWidget *w, void *d, void *c)
-{
-  _Store(d, &CircleComponent::ToothBaseBevelRadius, _Float(c, w));
-}
-void _CB_ToothBaseBevelSteps(XyWidget *w, void *d, void *c)
-{
-  _Store(d, &CircleComponent::ToothBaseBevelSteps, _Int(c, w));
-}
-void _CB_ToothTipBevelRadius(XyWidget *w, void *d, void *c)
-{
-  _Store(d, &CircleComponent::ToothTipBevelRadius, _Float(c, w));
-}
-void _CB_ToothTipBevelSteps(XyWidget *w, void *d, void *c)
-{
-  _Store(d, &CircleComponent::ToothTipBevelSteps, _Int(c, w));
-}
-void _CB_Gear2AlphaMul(XyWidget *w, void *d, void *c)
-{
-  _Store(d, &CircleComponent::Gear2AlphaMul, _Float(c, w));
-}
-void _CB_Gear2ToothRotOffset(XyWidget *w, void *d, void *c)
-{
-  _Store(d, &CircleComponent::Gear2ToothRotOffset, _Float(c, w));
-}
-void _CB_OuterCircleScale(XyWidget *w, void *d, void *c)
-{
-  _Store(d, &CircleComponent::OuterCircleScale, _Float(c, w));
+  _Store(d, field, _Int(c, w));
 }
 void _CB_GearInternal(XyWidget *, void *d, void *c)
 {
@@ -360,32 +323,37 @@ const _Scale _Scales[18] = {
      _CB_Radius},
     {_START, "Start angle", 2, -360000, 360000, -360, 360, 10, true, nullptr, _DCB_StartAngle},
     {_END, "End angle", 2, -360000, 360000, -360, 360, 100, true, nullptr, _DCB_EndAngle},
-    {_POINTS, "Points", 0, 3, (float)_MaxCirclePoints, 3, 360, 0, false, nullptr, _CB_Sides},
+    {_POINTS, "Points", 0, 3, (float)_MaxCirclePoints, 3, 360, 0, false, nullptr,
+     _CB_Int<&CircleComponent::Points>},
     {_SPIRAL, "Spiral", 2, -10, 10, -10000, 10000, 100, true, nullptr, _DCB_SpiralPitch},
-    {_TEETH, "Gear teeth", 0, 6, 240, 6, 240, 0, false, nullptr, _CB_GearTeeth},
-    {_TEETH2, "Gear 2 teeth", 0, 6, 240, 6, 240, 0, false, nullptr, _CB_Gear2Teeth},
-    {_PRESSURE, "Pressure angle", 2, 1, 50, 1, 50, 100, true, nullptr, _CB_GearPressureAngle},
+    {_TEETH, "Gear teeth", 0, 6, 240, 6, 240, 0, false, nullptr, _CB_Int<&CircleComponent::Teeth>},
+    {_TEETH2, "Gear 2 teeth", 0, 6, 240, 6, 240, 0, false, nullptr,
+     _CB_Int<&CircleComponent::Gear2Teeth>},
+    {_PRESSURE, "Pressure angle", 2, 1, 50, 1, 50, 100, true, nullptr,
+     _CB_Float<&CircleComponent::PressureAngle>},
     {_ROOT_SCALE, "Root circle scale", 4, 0.8f, 1.4f, 0.8f, 1.4f, 100, true,
-     "Scale the size of the gear's root circle by this much.", _CB_GearRootCircleScaleFactor},
+     "Scale the size of the gear's root circle by this much.",
+     _CB_Float<&CircleComponent::RootCircleScaleFactor>},
     {_PITCH, "Diametral pitch", 4, 2, 256, 2, 256, 0, false,
      "Create this many teeth per unit diameter,\nor per 180 degrees of latitude for bevel "
      "gears.",
-     _CB_DiametralPitch},
+     _CB_Float<&CircleComponent::DiametralPitch>},
     {_BASE_RADIUS, "Tooth base bevel radius", 4, 0.01f, 0.5f, 0.01f, 0.5f, 0, false,
      "Radius of bevel at the base of teeth.\nGiven as a proportion of the total tooth height.",
-     _CB_ToothBaseBevelRadius},
+     _CB_Float<&CircleComponent::ToothBaseBevelRadius>},
     {_BASE_STEPS, "Tooth base bevel steps", 0, 0, 10, 0, 10, 0, false, nullptr,
-     _CB_ToothBaseBevelSteps},
+     _CB_Int<&CircleComponent::ToothBaseBevelSteps>},
     {_TIP_RADIUS, "Tooth tip bevel radius", 4, 0.01f, 0.5f, 0.01f, 0.5f, 0, false,
      "Radius of bevel at the tips of teeth.\nGiven as a proportion of the total tooth height.",
-     _CB_ToothTipBevelRadius},
+     _CB_Float<&CircleComponent::ToothTipBevelRadius>},
     {_TIP_STEPS, "Tooth tip bevel steps", 0, 0, 10, 0, 10, 0, false, nullptr,
-     _CB_ToothTipBevelSteps},
-    {_ALPHA_MUL, "Gear2AlphaMul", 4, 0, 1.5f, 0, 1.5f, 0, false, nullptr, _CB_Gear2AlphaMul},
+     _CB_Int<&CircleComponent::ToothTipBevelSteps>},
+    {_ALPHA_MUL, "Gear2AlphaMul", 4, 0, 1.5f, 0, 1.5f, 0, false, nullptr,
+     _CB_Float<&CircleComponent::Gear2AlphaMul>},
     {_ROT_OFFSET, "Gear2ToothRotOffset", 4, -20, 50, -20, 50, 0, false, nullptr,
-     _CB_Gear2ToothRotOffset},
+     _CB_Float<&CircleComponent::Gear2ToothRotOffset>},
     {_OUTER_SCALE, "OuterCircleScale", 4, 0.8f, 1.6f, 0.8f, 1.6f, 0, false, nullptr,
-     _CB_OuterCircleScale},
+     _CB_Float<&CircleComponent::OuterCircleScale>},
     {_SPHERE, "Bevel gear s .radius", 4, 0, 10, 0, 10, 0, false,
      "Radius of the bevel gear outer sphere,\n or 0.0, if this is a flat gear.",
      _CB_BevelGearSphereRadius}};

@@ -24,31 +24,17 @@ int YpTool_Execute(YTool *object, int)
   return 0;
 }
 
-static const YpToolClass _Template = {
-    {
-        {(char *)"Convolve", sizeof(ConvolveTool), &YpTool_class.Tool.Class, nullptr, 0, nullptr, 0, 0, 0, nullptr,
-         0, 0, _Init, nullptr, nullptr},
-        nullptr,
-        YpTool_Execute,
-        YpTool_FreeCache,
-        YpTool_Connections,
-        YpTool_InputChanged,
-    },
-    nullptr, nullptr, 0, 0, 0, 0,
-};
+static constexpr YpToolClass _Template = YpTool_ImageClassTemplate(
+    "Convolve", sizeof(ConvolveTool), _Init, nullptr, nullptr, YpTool_Execute, YpTool_InputChanged);
 
 int Y_PluginInit(YPlugin *)
 {
-  ToolClass = YpTool_ClassRegister(&_Template);
-  return ToolClass ? 0 : YRES_COULD_NOT_INIT;
+  return YpTool_PluginClassRegister(&_Template, &ToolClass);
 }
 
 int Y_PluginExit(int)
 {
-  if (ToolClass) {
-    YpTool_ClassDeactivate(ToolClass);
-    ToolClass = nullptr;
-  }
+  YpTool_PluginClassDeactivate(&ToolClass);
   ConvolveTool_FreeKernels();
   return 0;
 }

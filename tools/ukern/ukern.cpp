@@ -7,10 +7,8 @@
 
 #include "yimage.h"
 
-#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 
 static ConvolveTool Tool;
 
@@ -55,13 +53,8 @@ static const char *_Label(int operation)
   }
 }
 
-// Gives the output file the input's access and modification times exactly.
-static void _PreserveTime(const char *path, const struct stat &input)
-{
-  const struct timespec times[2] = {input.st_mtim, input.st_mtim};
-  if (utimensat(AT_FDCWD, path, times, 0) != 0)
-    YDiag(YCodeYellow, "Could not set the modification time of %s", path);
-}
+// Where the line that -T could not keep a file's times says it comes from.
+static const ShellToolPlace TimePlace = {"_PreserveTime", "ukern.cpp", 63};
 
 // Filters one file; 0 or a negative result code.
 static int _ProcessFile(void *, const char *input, const char *output, ShellToolThread *thread)
@@ -74,8 +67,8 @@ static int _ProcessFile(void *, const char *input, const char *output, ShellTool
   }
   YpImage source;
   YpImage_Init(&source);
-  YpImageFormat *loader = nullptr;
-  int result = YpImage_LoadFromFile(input, nullptr, &loader, &source);
+  ShellToolFile file;
+  int result = ShellTool_LoadImage(input, &source, &file);
   if (result < 0) {
     YpImage_FreeContents(&source);
     if (!quiet) {
@@ -84,9 +77,7 @@ static int _ProcessFile(void *, const char *input, const char *output, ShellTool
     }
     return result;
   }
-  struct stat status;
-  const bool haveStatus = stat(input, &status) == 0;
-  YpImageFormat *module = ImageTool_OutputFormat(output, loader);
+  YpImageFormat *module = ImageTool_OutputFormat(output, file.Loader);
   if (!module) {
     YpImage_FreeContents(&source);
     return YRES_UNRECOGNIZED_FORMAT;
@@ -123,16 +114,12 @@ static int _ProcessFile(void *, const char *input, const char *output, ShellTool
   }
   if (!quiet)
     printf(" -> ");
-  char written[1024] = "";
-  result = YpImage_SaveToFile(&filtered, nullptr, output, written, sizeof written, module);
-  const char *name = written[0] ? written : output;
-  if (result >= 0 && Tool.PreserveTime && haveStatus)
-    _PreserveTime(name, status);
+  result = ShellTool_SaveImage(&filtered, output, module, Tool.PreserveTime, &TimePlace, &file);
   if (!quiet) {
     if (result < 0)
       printf("Error saving %s : %s\n", output, YResult_ToString(result));
     else
-      printf(" %s\n", name);
+      printf(" %s\n", file.Name);
     fflush(stdout);
   }
   YpImage_FreeContents(&filtered);
@@ -155,18 +142,15 @@ int main(int argc, char **argv)
     fprintf(stderr, "%s: -k %d: kernel sizes go up to %d\n", AppName, Tool.KernelSize, CONVOLVE_MAX_KERNEL_SIZE);
     return -1;
   }
-  YTempFile_RemoveOnSignals();
   Tool.Operation = Tool.Sharpen         ? CONVOLVE_SHARPEN
                    : Tool.EdgeDetect    ? CONVOLVE_EDGE_DETECT
                    : Tool.Erode         ? CONVOLVE_ERODE
                    : Tool.Dilate        ? CONVOLVE_DILATE
                    : Tool.DilateByAlpha ? CONVOLVE_DILATE_BY_ALPHA
                                         : CONVOLVE_SHARPEN;
-  YpImage_IOPluginsLoad(AppName, argv[0], "Formats.list", Tool.Verbose ? 1 : 0);
   // The files are filtered one after another in this thread. A file that
   // could not be read, filtered or saved makes the status 1.
-  const int64_t failures =
-      _YShellTool_ProcessFiles(_ProcessFile, &Tool, argc, argv, first, -1, -1, 1, Tool.Verbose, 0);
+  const int64_t failures = ShellTool_Run(AppName, _ProcessFile, &Tool, argc, argv, first, -1, -1, 1, Tool.Verbose, 0);
   ConvolveTool_FreeKernels();
   return failures > 0 ? 1 : 0;
 }

@@ -64,30 +64,16 @@ int YpTool_Execute(YTool *object, int)
   return 0;
 }
 
-YpToolClass IntensityTool_Template = {
-    {
-        {(char *)"Color/Intensity", sizeof(IntensityTool), &YpTool_class.Tool.Class, nullptr, 0, nullptr, 0, 0, 0,
-         nullptr, 0, 0, _Init, _Copy, _Free},
-        nullptr,
-        YpTool_Execute,
-        YpTool_FreeCache,
-        YpTool_Connections,
-        YpTool_InputChanged,
-    },
-    nullptr, nullptr, 0, 0, 0, 0,
-};
+constinit YpToolClass IntensityTool_Template = YpTool_ImageClassTemplate(
+    "Color/Intensity", sizeof(IntensityTool), _Init, _Copy, _Free, YpTool_Execute, YpTool_InputChanged);
 
 int Y_PluginInit(YPlugin *)
 {
-  ToolClass = YpTool_ClassRegister(&IntensityTool_Template);
-  return ToolClass ? 0 : YRES_COULD_NOT_INIT;
+  return YpTool_PluginClassRegister(&IntensityTool_Template, &ToolClass);
 }
 
 int Y_PluginExit(int)
 {
-  if (ToolClass) {
-    YpTool_ClassDeactivate(ToolClass);
-    ToolClass = nullptr;
-  }
+  YpTool_PluginClassDeactivate(&ToolClass);
   return 0;
 }

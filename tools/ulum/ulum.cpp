@@ -9,12 +9,10 @@
 
 #include "yimage.h"
 
-#include <fcntl.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <mutex>
@@ -182,13 +180,8 @@ static bool _ToneMapped(const YpPixelFormat &f)
   return false;
 }
 
-// Gives the output file the input's access and modification times exactly.
-static void _PreserveTime(const char *path, const struct stat &input)
-{
-  const struct timespec times[2] = {input.st_mtim, input.st_mtim};
-  if (utimensat(AT_FDCWD, path, times, 0) != 0)
-    _DIAG(1221, YCodeYellow, "Could not set the modification time of %s", path);
-}
+// Where the line that -T could not keep a file's times says it comes from.
+static const ShellToolPlace TimePlace = {"_DoFile", "ulum", 1221};
 
 /* The satellite correction of one file: reads the metadata beside the input
    and sets the tool's band values and gain for it; returns the channel
@@ -247,8 +240,8 @@ static int _ProcessFile(void *object, const char *input, const char *output, She
     printf("Intensity: %s", input);
   YpImage source;
   YpImage_Init(&source);
-  YpImageFormat *loader = nullptr;
-  int result = YpImage_LoadFromFile(input, nullptr, &loader, &source);
+  ShellToolFile file;
+  int result = ShellTool_LoadImage(input, &source, &file);
   if (result < 0) {
     YpImage_FreeContents(&source);
     if (!quiet) {
@@ -257,8 +250,6 @@ static int _ProcessFile(void *object, const char *input, const char *output, She
     }
     return result;
   }
-  struct stat status;
-  const bool haveStatus = stat(input, &status) == 0;
   if (!quiet) {
     printf(" (%lldx%lld)", (long long)source.Width, (long long)source.Height);
     fflush(stdout);
@@ -276,7 +267,7 @@ static int _ProcessFile(void *object, const char *input, const char *output, She
     result = ImageTool_Format(&source).ComponentType == YRESTYPE_UINT8
                  ? YpImage_HistogramEqualize(&source, &source, 1.0f, tool->Gain)
                  : YRES_NOT_IMPLEMENTED;
-  YpImageFormat *module = ImageTool_OutputFormat(output, loader);
+  YpImageFormat *module = ImageTool_OutputFormat(output, file.Loader);
   if (result >= 0 && !module)
     result = YRES_UNRECOGNIZED_FORMAT;
   if (result < 0) {
@@ -348,14 +339,10 @@ static int _ProcessFile(void *object, const char *input, const char *output, She
     return result;
   }
   converted.Quality = tool->Quality;
-  char written[1024] = "";
-  result = YpImage_SaveToFile(&converted, nullptr, output, written, sizeof written, module);
-  const char *name = written[0] ? written : output;
+  result = ShellTool_SaveImage(&converted, output, module, tool->PreserveTime, &TimePlace, &file);
   if (result >= 0) {
-    if (tool->PreserveTime && haveStatus)
-      _PreserveTime(name, status);
     if (!quiet)
-      printf("  %s\n", name);
+      printf("  %s\n", file.Name);
   } else if (!quiet) {
     printf("Error saving %s : %s\n", output, YResult_ToString(result));
   }
@@ -428,10 +415,8 @@ int main(int argc, char **argv)
     Tool->Bias = 0;
   if (Tool->Gamma == INTENSITY_NOT_GIVEN)
     Tool->Gamma = 1;
-  YTempFile_RemoveOnSignals();
-  YpImage_IOPluginsLoad(AppName, argv[0], "Formats.list", Tool->Verbose ? 1 : 0);
-  const int64_t failures = _YShellTool_ProcessFiles(_ProcessFile, Tool, argc, argv, first, StartFrame, EndFrame,
-                                                    Tool->Threads, Tool->Verbose, !Tool->Verbose);
+  const int64_t failures = ShellTool_Run(AppName, _ProcessFile, Tool, argc, argv, first, StartFrame, EndFrame,
+                                         Tool->Threads, Tool->Verbose, !Tool->Verbose);
   for (YObject *clone : Clones)
     _Y_Delete(clone);
   _Y_Delete(&Tool->Tool.Tool.Header);

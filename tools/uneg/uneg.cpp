@@ -232,11 +232,8 @@ int main(int argc, char **argv)
   const int first = YRes_GetArguments(argv, argc, ArgResources, &Tool);
   if (first < 0)
     return -1;
-  YTempFile_RemoveOnSignals();
-  YpImage_IOPluginsLoad(AppName, argv[0], "Formats.list", Tool.Verbose ? 1 : 0);
   // The files are inverted one after another in this thread. A file that
   // could not be read, inverted or saved makes the status 1.
-  const int64_t failures =
-      _YShellTool_ProcessFiles(_DoFile, &Tool, argc, argv, first, -1, -1, 1, Tool.Verbose, 0);
+  const int64_t failures = ShellTool_Run(AppName, _DoFile, &Tool, argc, argv, first, -1, -1, 1, Tool.Verbose, 0);
   return failures > 0 ? 1 : 0;
 }

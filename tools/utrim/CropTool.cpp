@@ -50,30 +50,16 @@ int _YpCrop_InputChanged(YTool *object, int propagate)
   return YpTool_InputChanged(object, propagate);
 }
 
-static const YpToolClass _Template = {
-    {
-        {(char *)"Size/Crop / add margin", sizeof(CropTool), &YpTool_class.Tool.Class, nullptr, 0, nullptr, 0, 0, 0,
-         nullptr, 0, 0, _Init, nullptr, nullptr},
-        nullptr,
-        YpTool_Execute,
-        YpTool_FreeCache,
-        YpTool_Connections,
-        _YpCrop_InputChanged,
-    },
-    nullptr, nullptr, 0, 0, 0, 0,
-};
+static constexpr YpToolClass _Template = YpTool_ImageClassTemplate(
+    "Size/Crop / add margin", sizeof(CropTool), _Init, nullptr, nullptr, YpTool_Execute, _YpCrop_InputChanged);
 
 int Y_PluginInit(YPlugin *)
 {
-  ToolClass = YpTool_ClassRegister(&_Template);
-  return ToolClass ? 0 : YRES_COULD_NOT_INIT;
+  return YpTool_PluginClassRegister(&_Template, &ToolClass);
 }
 
 int Y_PluginExit(int)
 {
-  if (ToolClass) {
-    YpTool_ClassDeactivate(ToolClass);
-    ToolClass = nullptr;
-  }
+  YpTool_PluginClassDeactivate(&ToolClass);
   return 0;
 }

@@ -7,11 +7,9 @@
 
 #include "yimage.h"
 
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -93,13 +91,8 @@ static int _GetArguments(char **argv, int argc)
   return result;
 }
 
-// Gives the output file the input's access and modification times exactly.
-static void _PreserveTime(const char *path, const struct stat &input)
-{
-  const struct timespec times[2] = {input.st_mtim, input.st_mtim};
-  if (utimensat(AT_FDCWD, path, times, 0) != 0)
-    YDiag(YCodeYellow, "Could not set the modification time of %s", path);
-}
+// Where the line that -T could not keep a file's times says it comes from.
+static const ShellToolPlace TimePlace = {"_PreserveTime", "utrim.cpp", 101};
 
 /* A crop of colour indices keeps the source's palette. Margins take the
    index given as the background's red; an index past the palette gets the
@@ -128,8 +121,8 @@ static int _ProcessFile(void *, const char *input, const char *output, ShellTool
   YpImage *image = YpImage_New(0, 0, 0, 0, 0, 0);
   if (!image)
     return YRES_NO_MEMORY;
-  YpImageFormat *loader = nullptr;
-  int result = YpImage_LoadFromFile(input, nullptr, &loader, image);
+  ShellToolFile file;
+  int result = ShellTool_LoadImage(input, image, &file);
   if (result < 0) {
     if (!quiet) {
       printf(" %s : %s%s%s\n", input, YCodeRed, YResult_ToString(result), YCodeNormal);
@@ -138,9 +131,7 @@ static int _ProcessFile(void *, const char *input, const char *output, ShellTool
     _Y_Delete((YObject *)image);
     return result;
   }
-  struct stat status;
-  const bool haveStatus = stat(input, &status) == 0;
-  YpImageFormat *module = ImageTool_OutputFormat(output, loader);
+  YpImageFormat *module = ImageTool_OutputFormat(output, file.Loader);
   if (!module) {
     _Y_Delete((YObject *)image);
     return YRES_UNRECOGNIZED_FORMAT;
@@ -180,15 +171,11 @@ static int _ProcessFile(void *, const char *input, const char *output, ShellTool
   }
 
   cropped->Quality = Tool.Quality;
-  char written[1024] = "";
-  result = YpImage_SaveToFile(cropped, nullptr, output, written, sizeof written, module);
-  const char *name = written[0] ? written : output;
+  result = ShellTool_SaveImage(cropped, output, module, Tool.PreserveTime, &TimePlace, &file);
   if (result >= 0) {
-    if (Tool.PreserveTime && haveStatus)
-      _PreserveTime(name, status);
     if (!quiet) {
       cropping();
-      printf("  ->  %s (%lldx%lld)\n", name, (long long)width, (long long)height);
+      printf("  ->  %s (%lldx%lld)\n", file.Name, (long long)width, (long long)height);
     }
   } else if (!quiet) {
     cropping();
@@ -211,10 +198,8 @@ int main(int argc, char **argv)
   const int own = parsed < 0 ? parsed : _GetArguments(argv, argc);
   if (own < 0)
     return -1;
-  YTempFile_RemoveOnSignals();
-  YpImage_IOPluginsLoad(AppName, argv[0], "Formats.list", Tool.Verbose ? 1 : 0);
-  const int64_t failures = _YShellTool_ProcessFiles(_ProcessFile, &Tool, argc, argv, std::max(parsed, own),
-                                                    StartFrame, EndFrame, Tool.Threads, Tool.Verbose, !Tool.Verbose);
+  const int64_t failures = ShellTool_Run(AppName, _ProcessFile, &Tool, argc, argv, std::max(parsed, own), StartFrame,
+                                         EndFrame, Tool.Threads, Tool.Verbose, !Tool.Verbose);
   // A file that could not be read, cropped or saved makes the status 1.
   return failures > 0 ? 1 : 0;
 }

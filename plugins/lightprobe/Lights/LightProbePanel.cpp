@@ -195,29 +195,14 @@ void _DCBSG_AdaptiveRandom(XyWidget *, void *np, void *cd)
 {
   _SetMode(np, cd, LIGHTPROBE_SG_RANDOM);
 }
-void _DCBSG_LightNLobes(XyWidget *w, void *np, void *cd)
+// A scale's value set in its field of the SG half.
+template <auto field> void _DCBSG_Float(XyWidget *w, void *np, void *cd)
 {
-  _SetSG(np, &LightProbeSG::NLobes, (int64_t)_Int(cd, w));
+  _SetSG(np, field, _Float(cd, w));
 }
-void _DCBSG_LightSharpness(XyWidget *w, void *np, void *cd)
+template <auto field> void _DCBSG_Int(XyWidget *w, void *np, void *cd)
 {
-  _SetSG(np, &LightProbeSG::Sharpness, _Float(cd, w));
-}
-void _DCBSG_StartingNLobes(XyWidget *w, void *np, void *cd)
-{
-  _SetSG(np, &LightProbeSG::StartingNLobes, (int64_t)_Int(cd, w));
-}
-void _DCBSG_AmplitudeMin(XyWidget *w, void *np, void *cd)
-{
-  _SetSG(np, &LightProbeSG::AmplitudeMin, _Float(cd, w));
-}
-void _DCBSG_AngleMax(XyWidget *w, void *np, void *cd)
-{
-  _SetSG(np, &LightProbeSG::AngleMax, _Float(cd, w));
-}
-void _DCBSG_AmplitudeRatioMin(XyWidget *w, void *np, void *cd)
-{
-  _SetSG(np, &LightProbeSG::AmplitudeRatioMin, _Float(cd, w));
+  _SetSG(np, field, (int64_t)_Int(cd, w));
 }
 void _DCBSG_InteractiveMerge(XyWidget *, void *np, void *cd)
 {
@@ -462,9 +447,9 @@ void _BuildSG(XyWidget *area, LightProbePanel *p, LightProbeInfo *lp, void *np)
                                "Adaptive SG lobe generation with random sampling", 8,
                                _DCBSG_AdaptiveRandom, np);
   p->LobesW = _IntScale(header, "Lobes", 3, 12, nullptr, (int32_t)sg.NLobes, 1, Y3dSG_MaxNLobes,
-                        _DCBSG_LightNLobes, np);
+                        _DCBSG_Int<&LightProbeSG::NLobes>, np);
   p->SharpnessW = _FloatScale(header, "Sharpness", 4, 1, sg.Sharpness, 1, 100000, 0, 100,
-                              _DCBSG_LightSharpness, np);
+                              _DCBSG_Float<&LightProbeSG::Sharpness>, np);
   _IconButton(header, "Save", _Image_FolderSave, _Image_FolderSaveOpen, _SGSaveTip,
               _DCBSG_LightSave, np);
   XyWidget *body = _Matrix("SGDrawerW", container, {{XyN(ShadowThickness), 0}}, false);
@@ -478,13 +463,14 @@ void _BuildSG(XyWidget *area, LightProbePanel *p, LightProbeInfo *lp, void *np)
   p->StartingLobesW = _IntScale(advanced, "SLobes", 5, 0,
                                 "Starting number of lobes for adaptive SG generation",
                                 (int32_t)sg.StartingNLobes, 100, Y3dSG_MaxNLobes,
-                                _DCBSG_StartingNLobes, np);
+                                _DCBSG_Int<&LightProbeSG::StartingNLobes>, np);
   p->AmplitudeMinW = _FloatScale(advanced, "IMin", 4, 3, sg.AmplitudeMin, 0, 10, 0, 100,
-                                 _DCBSG_AmplitudeMin, np);
+                                 _DCBSG_Float<&LightProbeSG::AmplitudeMin>, np);
   p->AngleMaxW = _FloatScale(advanced, "AngleMax", 3, 1, sg.AngleMax, 0, 30, 0, 80,
-                             _DCBSG_AngleMax, np);
-  p->AmplitudeRatioMinW = _FloatScale(advanced, "IRMin", 3, 2, sg.AmplitudeRatioMin, 0.1f, 0.99f,
-                                      0.1f, 0.99f, _DCBSG_AmplitudeRatioMin, np);
+                             _DCBSG_Float<&LightProbeSG::AngleMax>, np);
+  p->AmplitudeRatioMinW =
+      _FloatScale(advanced, "IRMin", 3, 2, sg.AmplitudeRatioMin, 0.1f, 0.99f, 0.1f, 0.99f,
+                  _DCBSG_Float<&LightProbeSG::AmplitudeRatioMin>, np);
   p->MergeW = _Toggle(advanced, "I", sg.InteractiveMerge, "Interactive lobe merging", 0,
                       _DCBSG_InteractiveMerge, np);
   p->SGSwatch = _Swatch("LightProbeSGImageSwatchW", body, p, nullptr, _ImageSampleSizeY);
