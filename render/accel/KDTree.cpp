@@ -114,6 +114,74 @@ struct _Split {
   float Weight = std::numeric_limits<float>::infinity();  // the cost's weight
 };
 
+// The bins of one axis of a binned node: each primitive's edges counted in
+// the bin its position falls in. The bins an edge falls in are marked, so
+// that only those are swept and cleared again: a node costs its primitives,
+// not the bins.
+struct _AxisBins {
+  std::vector<_Bin> Bins = std::vector<_Bin>(kBins);
+  uint64_t Touched[(kBins + 63) / 64] = {};
+  float Lo = 0, Scale = 0;
+
+  void Start(const float *lo, const float *hi, int a)
+  {
+    Lo = lo[a];
+    Scale = 1024.0f / (hi[a] - lo[a]);
+  }
+
+  // The truncated position in bin widths, clamped to 0 .. 1024: bin 1023
+  // takes [1023, 1024), bin 1024 the node's maximum and anything beyond.
+  int BinOf(float x) const
+  {
+    const float f = (x - Lo) * Scale;
+    return !(f >= 0) ? 0 : f >= 1024 ? 1024 : (int)f;
+  }
+
+  _Bin &Touch(int bin)
+  {
+    Touched[bin >> 6] |= 1ull << (bin & 63);
+    return Bins[(size_t)bin];
+  }
+
+  // Counts a primitive spanning m .. M on the axis.
+  void Add(float m, float M)
+  {
+    _Bin &first = Touch(BinOf(m));
+    if (m == M) {
+      if (first.Edges == 0 || m >= first.Largest) {
+        first.Largest = m;
+        first.PlanarAt++;
+      } else {
+        first.StartsBelow++;
+        first.Ends++;
+      }
+      first.Edges += 2;
+      return;
+    }
+    if (first.Edges == 0 || m > first.Largest) {
+      first.Largest = m;
+      first.StartsBelow += first.StartsAt + first.PlanarAt;
+      first.Ends += first.PlanarAt;
+      first.StartsAt = 1;
+      first.PlanarAt = 0;
+    } else if (m == first.Largest) {
+      first.StartsAt++;
+    } else {
+      first.StartsBelow++;
+    }
+    first.Edges++;
+    _Bin &last = Touch(BinOf(M));
+    last.Ends++;
+    if (last.Edges == 0 || M > last.Largest) {
+      last.Largest = M;
+      last.StartsBelow += last.StartsAt + last.PlanarAt;
+      last.Ends += last.PlanarAt;
+      last.StartsAt = last.PlanarAt = 0;
+    }
+    last.Edges++;
+  }
+};
+
 // The build of one subtree into a node list of its own (above-child indices
 // local to it); the subtrees of a build run on the thread set.
 struct _Builder {
@@ -121,8 +189,7 @@ struct _Builder {
   const Y3dKDPrimitiveBox *Boxes = nullptr;
   std::vector<Y3dKDTreeNode> *Nodes = nullptr;
   std::vector<int32_t> *LeafPrimitives = nullptr;  // every leaf's primitives, in node order
-  std::vector<_Bin> Bins = std::vector<_Bin>(kBins);
-  uint64_t Touched[(kBins + 63) / 64] = {};
+  _AxisBins Axes[3];
   int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
   bool Failed = false;
 
@@ -211,21 +278,21 @@ struct _Builder {
             _Split *best)
   {
     Weigh(lo, hi, a, emptyBonus, count);
-    for (int k = 0; k < count; k++) {
-      if (!(Weights[k] <= best->Weight))
-        continue;
-      const float cost = Cost(lo, hi, Weights[k]);
-      if (cost < best->Cost)
-        *best = {cost, a, exact ? k : -1, CandidateAt[k], Weights[k]};
+    // Four weights are held against the best one at a time; most planes
+    // weigh more and are passed over without a branch each.
+    for (int k = 0; k < count; k += 4) {
+      int lanes = _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(Weights + k), _mm_set1_ps(best->Weight)));
+      if (count - k < 4)
+        lanes &= (1 << (count - k)) - 1;
+      for (; lanes; lanes &= lanes - 1) {
+        const int j = k + __builtin_ctz((unsigned)lanes);
+        if (!(Weights[j] <= best->Weight))
+          continue;
+        const float cost = Cost(lo, hi, Weights[j]);
+        if (cost < best->Cost)
+          *best = {cost, a, exact ? j : -1, CandidateAt[j], Weights[j]};
+      }
     }
-  }
-
-  // The bins a primitive's edge falls in are marked, so that only those are
-  // swept and cleared again: a node costs its primitives, not the bins.
-  _Bin &Touch(int bin)
-  {
-    Touched[bin >> 6] |= 1ull << (bin & 63);
-    return Bins[(size_t)bin];
   }
 
   // A node's boxes are read in list order, scattered over the box array
@@ -238,60 +305,18 @@ struct _Builder {
       _mm_prefetch((const char *)&Boxes[list[i + kAhead]], _MM_HINT_T0);
   }
 
-  // The binned sweep of one axis; false when its counts do not add up to
-  // the node's, which ends the sweep of the axes after it.
-  bool BinnedAxis(const int32_t *list, int64_t n, const float *lo, const float *hi, int a,
-                  _Split *best, float emptyBonus)
+  // The planes of a binned axis from its counted bins, the best of them
+  // taken into best; false when the counts do not add up to the node's n,
+  // which ends the sweep of the axes after it. The bins are left cleared.
+  bool SweepBins(int64_t n, const float *lo, const float *hi, int a, _Split *best,
+                 float emptyBonus)
   {
-    const float scale = 1024.0f / (hi[a] - lo[a]);
-    // The truncated position in bin widths, clamped to 0 .. 1024: bin 1023
-    // takes [1023, 1024), bin 1024 the node's maximum and anything beyond.
-    const auto binOf = [&](float x) {
-      const float f = (x - lo[a]) * scale;
-      return !(f >= 0) ? 0 : f >= 1024 ? 1024 : (int)f;
-    };
-    for (int64_t i = 0; i < n; i++) {
-      PrefetchBox(list, n, i);
-      const float m = Boxes[list[i]].Min[a], M = Boxes[list[i]].Max[a];
-      _Bin &first = Touch(binOf(m));
-      if (m == M) {
-        if (first.Edges == 0 || m >= first.Largest) {
-          first.Largest = m;
-          first.PlanarAt++;
-        } else {
-          first.StartsBelow++;
-          first.Ends++;
-        }
-        first.Edges += 2;
-        continue;
-      }
-      if (first.Edges == 0 || m > first.Largest) {
-        first.Largest = m;
-        first.StartsBelow += first.StartsAt + first.PlanarAt;
-        first.Ends += first.PlanarAt;
-        first.StartsAt = 1;
-        first.PlanarAt = 0;
-      } else if (m == first.Largest) {
-        first.StartsAt++;
-      } else {
-        first.StartsBelow++;
-      }
-      first.Edges++;
-      _Bin &last = Touch(binOf(M));
-      last.Ends++;
-      if (last.Edges == 0 || M > last.Largest) {
-        last.Largest = M;
-        last.StartsBelow += last.StartsAt + last.PlanarAt;
-        last.Ends += last.PlanarAt;
-        last.StartsAt = last.PlanarAt = 0;
-      }
-      last.Edges++;
-    }
+    _AxisBins &bins = Axes[a];
     int64_t nb = 0, na = n;
     int count = 0;
     for (int word = 0; word < (kBins + 63) / 64; word++)
-      for (uint64_t bits = Touched[word]; bits; bits &= bits - 1) {
-        _Bin &bin = Bins[(size_t)(word * 64 + __builtin_ctzll(bits))];
+      for (uint64_t bits = bins.Touched[word]; bits; bits &= bits - 1) {
+        _Bin &bin = bins.Bins[(size_t)(word * 64 + __builtin_ctzll(bits))];
         nb += bin.StartsBelow;
         na -= bin.Ends;
         AddCandidate(count++, bin.Largest, nb, na);
@@ -299,9 +324,22 @@ struct _Builder {
         na -= bin.PlanarAt;
         bin = _Bin{};
       }
-    memset(Touched, 0, sizeof Touched);
+    memset(bins.Touched, 0, sizeof bins.Touched);
     Pick(lo, hi, a, emptyBonus, count, false, best);
     return nb == n && na == 0;
+  }
+
+  // The binned sweep of one axis (the top levels sweep their axes on
+  // threads of their own); whether its counts added up.
+  bool BinnedAxis(const int32_t *list, int64_t n, const float *lo, const float *hi, int a,
+                  _Split *best, float emptyBonus)
+  {
+    Axes[a].Start(lo, hi, a);
+    for (int64_t i = 0; i < n; i++) {
+      PrefetchBox(list, n, i);
+      Axes[a].Add(Boxes[list[i]].Min[a], Boxes[list[i]].Max[a]);
+    }
+    return SweepBins(n, lo, hi, a, best, emptyBonus);
   }
 
   // The best planes of a binned node's axes, each swept on its own, and
@@ -311,19 +349,38 @@ struct _Builder {
     bool AddsUp[3] = {};
   };
 
+  // All three axes binned in one pass over the node's boxes, each axis's
+  // bins taking the primitives in list order as a sweep of its own would.
+  void BinnedAxes(const int32_t *list, int64_t n, const float *lo, const float *hi,
+                  float emptyBonus, _Axes *axes)
+  {
+    for (int a = 0; a < 3; a++)
+      Axes[a].Start(lo, hi, a);
+    for (int64_t i = 0; i < n; i++) {
+      PrefetchBox(list, n, i);
+      const Y3dKDPrimitiveBox &box = Boxes[list[i]];
+      for (int a = 0; a < 3; a++)
+        Axes[a].Add(box.Min[a], box.Max[a]);
+    }
+    for (int a = 0; a < 3; a++)
+      axes->AddsUp[a] = SweepBins(n, lo, hi, a, &axes->Best[a], emptyBonus);
+  }
+
   // The best plane of a binned node: as the axes would give it swept one
   // after the other, each taking a plane only at a strictly lower cost, so
   // that of the axes' own bests the first of the lowest cost wins.
   void BinnedSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best,
                    float emptyBonus, const _Axes *axes = nullptr)
   {
+    _Axes own;
+    if (!axes) {
+      BinnedAxes(list, n, lo, hi, emptyBonus, &own);
+      axes = &own;
+    }
     for (int a = 0; a < 3; a++) {
-      _Split own;
-      const bool addsUp = axes ? axes->AddsUp[a] : BinnedAxis(list, n, lo, hi, a, &own, emptyBonus);
-      const _Split &found = axes ? axes->Best[a] : own;
-      if (found.Cost < best->Cost)
-        *best = found;
-      if (!addsUp)
+      if (axes->Best[a].Cost < best->Cost)
+        *best = axes->Best[a];
+      if (!axes->AddsUp[a])
         break;
     }
   }
@@ -425,6 +482,15 @@ struct _Builder {
     bits = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
     return (uint64_t)bits << 32 | (uint64_t)type << 8 | (uint64_t)local;
   }
+  // The position a key was made from, a zero as +0.
+  static float KeyValue(uint64_t key)
+  {
+    uint32_t bits = (uint32_t)(key >> 32);
+    bits = bits & 0x80000000u ? bits & 0x7fffffffu : ~bits;
+    float x;
+    memcpy(&x, &bits, sizeof x);
+    return x;
+  }
   static int32_t KeyType(uint64_t key) { return (int32_t)(key >> 8) & 3; }
   static int KeyLocal(uint64_t key) { return (int)(key & 255); }
   float KeyPosition(uint64_t key, int a) const
@@ -487,13 +553,18 @@ struct _Builder {
     _Split best;
     for (int a = 0; a < 3; a++) {
       const uint64_t *edges = at.Edges[side][a];
-      int64_t nb = 0, na = n;
+      // The counts stay whole numbers below 2^24, exact in float. A plane
+      // at zero weighs the same whatever the zero's sign (it is inside the
+      // node only between a negative and a positive bound).
+      float nb = 0, na = (float)n;
       const int count = at.Counts[side][a];
       for (int k = 0; k < count; k++) {
         const int32_t type = KeyType(edges[k]);
-        AddCandidate(k, KeyPosition(edges[k], a), nb, type == kEnd ? na - 1 : na);
-        nb += type != kEnd;
-        na -= type != kStart;
+        CandidateAt[k] = KeyValue(edges[k]);
+        Below[k] = nb;
+        Above[k] = na - (float)(type == kEnd);
+        nb += (float)(type != kEnd);
+        na -= (float)(type != kStart);
       }
       Pick(lo, hi, a, emptyBonus, count, true, &best);
     }
@@ -501,6 +572,8 @@ struct _Builder {
       ExactLeaf(list, n);
       return;
     }
+    // The plane at the box's own bound, a zero with its sign.
+    best.Position = KeyPosition(at.Edges[side][best.Axis][best.Edge], best.Axis);
 
     // The children's lists, in the order of the chosen axis's edges: the
     // primitives of the edges before the chosen one that are not ends go
