@@ -131,20 +131,20 @@ struct _AxisBins {
 
   // The truncated position in bin widths, clamped to 0 .. 1024: bin 1023
   // takes [1023, 1024), bin 1024 the node's maximum and anything beyond.
-  int BinOf(float x) const
+  [[gnu::always_inline]] int BinOf(float x) const
   {
     const float f = (x - Lo) * Scale;
     return !(f >= 0) ? 0 : f >= 1024 ? 1024 : (int)f;
   }
 
-  _Bin &Touch(int bin)
+  [[gnu::always_inline]] _Bin &Touch(int bin)
   {
     Touched[bin >> 6] |= 1ull << (bin & 63);
     return Bins[(size_t)bin];
   }
 
   // Counts a primitive spanning m .. M on the axis.
-  void Add(float m, float M)
+  [[gnu::always_inline]] void Add(float m, float M)
   {
     _Bin &first = Touch(BinOf(m));
     if (m == M) {
@@ -300,7 +300,7 @@ struct _Builder {
   // asked for a few ahead.
   void PrefetchBox(const int32_t *list, int64_t n, int64_t i) const
   {
-    constexpr int64_t kAhead = 16;
+    constexpr int64_t kAhead = 48;
     if (i + kAhead < n)
       _mm_prefetch((const char *)&Boxes[list[i + kAhead]], _MM_HINT_T0);
   }
@@ -962,7 +962,22 @@ bool _BuildSearch(_KDObject *kd, const std::vector<int32_t> &leafPrimitives)
   if (!kd->Blocks)
     return false;
   kd->NumOfBlocks = blocks;
+  // The leaves' references are taken in order, their triangles and keys
+  // scattered: each triangle's pointer and key are asked for well ahead, the
+  // triangle itself once its pointer is in.
+  const int64_t references = (int64_t)leafPrimitives.size();
   FillBlocks(kd->Blocks, leaves, [&](int64_t i) {
+    constexpr int64_t kAhead = 16;
+    if (i + 2 * kAhead < references) {
+      const int32_t q = leafPrimitives[(size_t)(i + 2 * kAhead)];
+      _mm_prefetch((const char *)&tree->Primitives[q], _MM_HINT_T0);
+      _mm_prefetch((const char *)&keys[(size_t)q], _MM_HINT_T0);
+    }
+    if (i + kAhead < references) {
+      const char *t = (const char *)tree->Primitives[leafPrimitives[(size_t)(i + kAhead)]];
+      _mm_prefetch(t, _MM_HINT_T0);
+      _mm_prefetch(t + 64, _MM_HINT_T0);
+    }
     const int32_t p = leafPrimitives[(size_t)i];
     return std::pair<Y3dRTriangle *, uint32_t>(tree->Primitives[p], keys[(size_t)p]);
   });
