@@ -305,6 +305,17 @@ struct _Builder {
       _mm_prefetch((const char *)&Boxes[list[i + kAhead]], _MM_HINT_T0);
   }
 
+  // The box of a node's entry i: from the boxes carried beside the list
+  // when there are (read in order), else from the box array.
+  const Y3dKDPrimitiveBox &BoxOf(const int32_t *list, const Y3dKDPrimitiveBox *carried,
+                                 int64_t n, int64_t i) const
+  {
+    if (carried)
+      return carried[i];
+    PrefetchBox(list, n, i);
+    return Boxes[list[i]];
+  }
+
   // The planes of a binned axis from its counted bins, the best of them
   // taken into best; false when the counts do not add up to the node's n,
   // which ends the sweep of the axes after it. The bins are left cleared.
@@ -351,14 +362,13 @@ struct _Builder {
 
   // All three axes binned in one pass over the node's boxes, each axis's
   // bins taking the primitives in list order as a sweep of its own would.
-  void BinnedAxes(const int32_t *list, int64_t n, const float *lo, const float *hi,
-                  float emptyBonus, _Axes *axes)
+  void BinnedAxes(const int32_t *list, const Y3dKDPrimitiveBox *carried, int64_t n,
+                  const float *lo, const float *hi, float emptyBonus, _Axes *axes)
   {
     for (int a = 0; a < 3; a++)
       Axes[a].Start(lo, hi, a);
     for (int64_t i = 0; i < n; i++) {
-      PrefetchBox(list, n, i);
-      const Y3dKDPrimitiveBox &box = Boxes[list[i]];
+      const Y3dKDPrimitiveBox &box = BoxOf(list, carried, n, i);
       for (int a = 0; a < 3; a++)
         Axes[a].Add(box.Min[a], box.Max[a]);
     }
@@ -369,12 +379,13 @@ struct _Builder {
   // The best plane of a binned node: as the axes would give it swept one
   // after the other, each taking a plane only at a strictly lower cost, so
   // that of the axes' own bests the first of the lowest cost wins.
-  void BinnedSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best,
-                   float emptyBonus, const _Axes *axes = nullptr)
+  void BinnedSweep(const int32_t *list, const Y3dKDPrimitiveBox *carried, int64_t n,
+                   const float *lo, const float *hi, _Split *best, float emptyBonus,
+                   const _Axes *axes)
   {
     _Axes own;
     if (!axes) {
-      BinnedAxes(list, n, lo, hi, emptyBonus, &own);
+      BinnedAxes(list, carried, n, lo, hi, emptyBonus, &own);
       axes = &own;
     }
     for (int a = 0; a < 3; a++) {
@@ -415,15 +426,15 @@ struct _Builder {
   }
 
   // The split of a binned node (more than kExactLimit primitives), or a leaf
-  // made (true).
-  bool Choose(const int32_t *list, int64_t n, const float *lo, const float *hi, int depth,
-              int *bad, _Split *best, const _Axes *axes = nullptr)
+  // made (true); carried as for BoxOf, axes the axes already swept.
+  bool Choose(const int32_t *list, const Y3dKDPrimitiveBox *carried, int64_t n, const float *lo,
+              const float *hi, int depth, int *bad, _Split *best, const _Axes *axes = nullptr)
   {
     if (LeafBySize(n, depth)) {
       Leaf(list, n);
       return true;
     }
-    BinnedSweep(list, n, lo, hi, best, EmptyBonusAt(depth), axes);
+    BinnedSweep(list, carried, n, lo, hi, best, EmptyBonusAt(depth), axes);
     if (LeafByCost(*best, n, bad)) {
       Leaf(list, n);
       return true;
@@ -432,22 +443,30 @@ struct _Builder {
   }
 
   // Divides a binned node's primitives: the below list over list, the above
-  // list into above; their counts.
-  void Partition(int32_t *list, int64_t n, const _Split &best, int32_t *above, int64_t *nb,
-                 int64_t *na) const
+  // list into above; their counts. Carried boxes (as for BoxOf) move with
+  // their entries, into aboveCarried for the above list.
+  void Partition(int32_t *list, Y3dKDPrimitiveBox *carried, int64_t n, const _Split &best,
+                 int32_t *above, Y3dKDPrimitiveBox *aboveCarried, int64_t *nb, int64_t *na) const
   {
     const int a = best.Axis;
     const float s = best.Position;
     *nb = *na = 0;
     for (int64_t i = 0; i < n; i++) {
-      PrefetchBox(list, n, i);
+      const Y3dKDPrimitiveBox box = BoxOf(list, carried, n, i);
       const int32_t p = list[i];
-      if (s <= Boxes[p].Min[a]) {
+      if (s <= box.Min[a]) {
+        if (carried)
+          aboveCarried[*na] = box;
         above[(*na)++] = p;
       } else {
+        if (carried)
+          carried[*nb] = box;
         list[(*nb)++] = p;
-        if (s < Boxes[p].Max[a])
+        if (s < box.Max[a]) {
+          if (carried)
+            aboveCarried[*na] = box;
           above[(*na)++] = p;
+        }
       }
     }
   }
@@ -507,17 +526,16 @@ struct _Builder {
     Leaf(primitives, n);
   }
 
-  void ExactRoot(const int32_t *list, int64_t n, const float *lo, const float *hi, int depth,
-                 int bad)
+  void ExactRoot(const int32_t *list, const Y3dKDPrimitiveBox *carried, int64_t n,
+                 const float *lo, const float *hi, int depth, int bad)
   {
     if (Levels.size() < (size_t)Tree->MaxDepth + 2)
       Levels.resize((size_t)Tree->MaxDepth + 2);
     _ExactLevel &top = Levels[0];
     top.Sizes[0] = (int32_t)n;
     for (int64_t i = 0; i < n; i++) {
-      PrefetchBox(list, n, i);
       Global[i] = list[i];
-      Local[i] = Boxes[list[i]];
+      Local[i] = carried[i];
       top.Lists[0][i] = (uint8_t)i;
     }
     for (int a = 0; a < 3; a++) {
@@ -661,35 +679,44 @@ struct _Builder {
     belowHi[best.Axis] = aboveLo[best.Axis] = best.Position;
   }
 
-  void Build(int32_t *list, int64_t n, const float *lo, const float *hi, int depth, int bad,
-             int32_t *scratch, int64_t room)
+  // Builds the subtree of list's n primitives, their boxes carried beside
+  // them; the above lists go to scratch (room entries, boxes beside them in
+  // scratchBoxes), or to lists of the node's own when it runs out.
+  void Build(int32_t *list, Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo,
+             const float *hi, int depth, int bad, int32_t *scratch,
+             Y3dKDPrimitiveBox *scratchBoxes, int64_t room)
   {
     if (Failed)
       return;
     if (n <= kExactLimit) {
-      ExactRoot(list, n, lo, hi, depth, bad);
+      ExactRoot(list, boxes, n, lo, hi, depth, bad);
       return;
     }
     _Split best;
-    if (Choose(list, n, lo, hi, depth, &bad, &best))
+    if (Choose(list, boxes, n, lo, hi, depth, &bad, &best))
       return;
     std::vector<int32_t> own;
+    std::vector<Y3dKDPrimitiveBox> ownBoxes;
     if (room < n) {
       own.resize((size_t)(3 * n));
+      ownBoxes.resize((size_t)(3 * n));
       scratch = own.data();
+      scratchBoxes = ownBoxes.data();
       room = 3 * n;
     }
     int64_t nb, na;
-    Partition(list, n, best, scratch, &nb, &na);
+    Partition(list, boxes, n, best, scratch, scratchBoxes, &nb, &na);
     const size_t index = Nodes->size();
     Nodes->push_back(Interior(best));
     float belowHi[4], aboveLo[4];
     Bounds(lo, hi, best, belowHi, aboveLo);
-    Build(list, nb, lo, belowHi, depth + 1, bad, scratch + na, room - na);
+    Build(list, boxes, nb, lo, belowHi, depth + 1, bad, scratch + na, scratchBoxes + na,
+          room - na);
     if (Failed)
       return;
     (*Nodes)[index].Flags |= (uint32_t)Nodes->size() << 2;
-    Build(scratch, na, aboveLo, hi, depth + 1, bad, scratch + na, room - na);
+    Build(scratch, scratchBoxes, na, aboveLo, hi, depth + 1, bad, scratch + na,
+          scratchBoxes + na, room - na);
   }
 };
 
@@ -776,13 +803,13 @@ struct _KDTop {
           b.Nodes = &o.Leaf;
           b.LeafPrimitives = &o.LeafPrimitives;
           o.Bad = p.Bad;
-          if (!b.Choose(p.List.data(), n, p.Lo, p.Hi, p.Depth, &o.Bad, &o.Best,
+          if (!b.Choose(p.List.data(), nullptr, n, p.Lo, p.Hi, p.Depth, &o.Bad, &o.Best,
                         swept[(size_t)i] == std::array<uint8_t, 3>{1, 1, 1}
                             ? &axes[(size_t)i]
                             : nullptr)) {
             o.Above.resize((size_t)n);
             int64_t nb, na;
-            b.Partition(p.List.data(), n, o.Best, o.Above.data(), &nb, &na);
+            b.Partition(p.List.data(), nullptr, n, o.Best, o.Above.data(), nullptr, &nb, &na);
             p.List.resize((size_t)nb);
             o.Above.resize((size_t)na);
             o.Divided = true;
@@ -1287,8 +1314,15 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
           b.LeafPrimitives = &t.LeafPrimitives;
           b.TieEdges.reserve(2 * kExactLimit);
           const int64_t m = (int64_t)t.List.size();
+          // The subtree's boxes are gathered once and then move with
+          // their entries, so that its nodes read them in order.
+          std::vector<Y3dKDPrimitiveBox> carried((size_t)m);
+          for (int64_t k = 0; k < m; k++)
+            carried[(size_t)k] = b.BoxOf(t.List.data(), nullptr, m, k);
           std::vector<int32_t> scratch((size_t)(3 * m));
-          b.Build(t.List.data(), m, t.Lo, t.Hi, t.Depth, t.Bad, scratch.data(), 3 * m);
+          std::vector<Y3dKDPrimitiveBox> scratchBoxes((size_t)(3 * m));
+          b.Build(t.List.data(), carried.data(), m, t.Lo, t.Hi, t.Depth, t.Bad, scratch.data(),
+                  scratchBoxes.data(), 3 * m);
           t.Failed = b.Failed;
           t.LeavesAtMaxDepth = b.LeavesAtMaxDepth;
           t.LeavesFromBadRefines = b.LeavesFromBadRefines;
