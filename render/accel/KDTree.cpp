@@ -571,18 +571,20 @@ struct _Builder {
     _Split best;
     for (int a = 0; a < 3; a++) {
       const uint64_t *edges = at.Edges[side][a];
-      // The counts stay whole numbers below 2^24, exact in float. A plane
-      // at zero weighs the same whatever the zero's sign (it is inside the
-      // node only between a negative and a positive bound).
-      float nb = 0, na = (float)n;
+      // Counted without a branch on the edge's type: an end (2) is 1 in
+      // its type's upper bit, anything but a start (0) adds one before
+      // that bit. A plane at zero weighs the same whatever the zero's sign
+      // (it is inside the node only between a negative and a positive
+      // bound).
+      int32_t nb = 0, na = (int32_t)n;
       const int count = at.Counts[side][a];
       for (int k = 0; k < count; k++) {
-        const int32_t type = KeyType(edges[k]);
+        const int32_t type = KeyType(edges[k]), end = type >> 1, notStart = (type + 1) >> 1;
         CandidateAt[k] = KeyValue(edges[k]);
-        Below[k] = nb;
-        Above[k] = na - (float)(type == kEnd);
-        nb += (float)(type != kEnd);
-        na -= (float)(type != kStart);
+        Below[k] = (float)nb;
+        Above[k] = (float)(na - end);
+        nb += 1 - end;
+        na -= notStart;
       }
       Pick(lo, hi, a, emptyBonus, count, true, &best);
     }
