@@ -186,7 +186,6 @@ struct _AxisBins {
 // local to it); the subtrees of a build run on the thread set.
 struct _Builder {
   const Y3dKDTree *Tree = nullptr;
-  const Y3dKDPrimitiveBox *Boxes = nullptr;
   std::vector<Y3dKDTreeNode> *Nodes = nullptr;
   std::vector<int32_t> *LeafPrimitives = nullptr;  // every leaf's primitives, in node order
   _AxisBins Axes[3];
@@ -295,27 +294,6 @@ struct _Builder {
     }
   }
 
-  // A node's boxes are read in list order, scattered over the box array
-  // below the top of the tree, where no hardware prefetch follows: each is
-  // asked for a few ahead.
-  void PrefetchBox(const int32_t *list, int64_t n, int64_t i) const
-  {
-    constexpr int64_t kAhead = 48;
-    if (i + kAhead < n)
-      _mm_prefetch((const char *)&Boxes[list[i + kAhead]], _MM_HINT_T0);
-  }
-
-  // The box of a node's entry i: from the boxes carried beside the list
-  // when there are (read in order), else from the box array.
-  const Y3dKDPrimitiveBox &BoxOf(const int32_t *list, const Y3dKDPrimitiveBox *carried,
-                                 int64_t n, int64_t i) const
-  {
-    if (carried)
-      return carried[i];
-    PrefetchBox(list, n, i);
-    return Boxes[list[i]];
-  }
-
   // The planes of a binned axis from its counted bins, the best of them
   // taken into best; false when the counts do not add up to the node's n,
   // which ends the sweep of the axes after it. The bins are left cleared.
@@ -342,14 +320,12 @@ struct _Builder {
 
   // The binned sweep of one axis (the top levels sweep their axes on
   // threads of their own); whether its counts added up.
-  bool BinnedAxis(const int32_t *list, int64_t n, const float *lo, const float *hi, int a,
-                  _Split *best, float emptyBonus)
+  bool BinnedAxis(const Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo, const float *hi,
+                  int a, _Split *best, float emptyBonus)
   {
     Axes[a].Start(lo, hi, a);
-    for (int64_t i = 0; i < n; i++) {
-      PrefetchBox(list, n, i);
-      Axes[a].Add(Boxes[list[i]].Min[a], Boxes[list[i]].Max[a]);
-    }
+    for (int64_t i = 0; i < n; i++)
+      Axes[a].Add(boxes[i].Min[a], boxes[i].Max[a]);
     return SweepBins(n, lo, hi, a, best, emptyBonus);
   }
 
@@ -362,16 +338,14 @@ struct _Builder {
 
   // All three axes binned in one pass over the node's boxes, each axis's
   // bins taking the primitives in list order as a sweep of its own would.
-  void BinnedAxes(const int32_t *list, const Y3dKDPrimitiveBox *carried, int64_t n,
-                  const float *lo, const float *hi, float emptyBonus, _Axes *axes)
+  void BinnedAxes(const Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo, const float *hi,
+                  float emptyBonus, _Axes *axes)
   {
     for (int a = 0; a < 3; a++)
       Axes[a].Start(lo, hi, a);
-    for (int64_t i = 0; i < n; i++) {
-      const Y3dKDPrimitiveBox &box = BoxOf(list, carried, n, i);
+    for (int64_t i = 0; i < n; i++)
       for (int a = 0; a < 3; a++)
-        Axes[a].Add(box.Min[a], box.Max[a]);
-    }
+        Axes[a].Add(boxes[i].Min[a], boxes[i].Max[a]);
     for (int a = 0; a < 3; a++)
       axes->AddsUp[a] = SweepBins(n, lo, hi, a, &axes->Best[a], emptyBonus);
   }
@@ -379,13 +353,12 @@ struct _Builder {
   // The best plane of a binned node: as the axes would give it swept one
   // after the other, each taking a plane only at a strictly lower cost, so
   // that of the axes' own bests the first of the lowest cost wins.
-  void BinnedSweep(const int32_t *list, const Y3dKDPrimitiveBox *carried, int64_t n,
-                   const float *lo, const float *hi, _Split *best, float emptyBonus,
-                   const _Axes *axes)
+  void BinnedSweep(const Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo, const float *hi,
+                   _Split *best, float emptyBonus, const _Axes *axes)
   {
     _Axes own;
     if (!axes) {
-      BinnedAxes(list, carried, n, lo, hi, emptyBonus, &own);
+      BinnedAxes(boxes, n, lo, hi, emptyBonus, &own);
       axes = &own;
     }
     for (int a = 0; a < 3; a++) {
@@ -426,15 +399,15 @@ struct _Builder {
   }
 
   // The split of a binned node (more than kExactLimit primitives), or a leaf
-  // made (true); carried as for BoxOf, axes the axes already swept.
-  bool Choose(const int32_t *list, const Y3dKDPrimitiveBox *carried, int64_t n, const float *lo,
+  // made (true); boxes are the list's, axes the axes already swept.
+  bool Choose(const int32_t *list, const Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo,
               const float *hi, int depth, int *bad, _Split *best, const _Axes *axes = nullptr)
   {
     if (LeafBySize(n, depth)) {
       Leaf(list, n);
       return true;
     }
-    BinnedSweep(list, carried, n, lo, hi, best, EmptyBonusAt(depth), axes);
+    BinnedSweep(boxes, n, lo, hi, best, EmptyBonusAt(depth), axes);
     if (LeafByCost(*best, n, bad)) {
       Leaf(list, n);
       return true;
@@ -443,28 +416,25 @@ struct _Builder {
   }
 
   // Divides a binned node's primitives: the below list over list, the above
-  // list into above; their counts. Carried boxes (as for BoxOf) move with
-  // their entries, into aboveCarried for the above list.
-  void Partition(int32_t *list, Y3dKDPrimitiveBox *carried, int64_t n, const _Split &best,
-                 int32_t *above, Y3dKDPrimitiveBox *aboveCarried, int64_t *nb, int64_t *na) const
+  // list into above; their counts. The boxes move with their entries, the
+  // above ones into aboveBoxes.
+  void Partition(int32_t *list, Y3dKDPrimitiveBox *boxes, int64_t n, const _Split &best,
+                 int32_t *above, Y3dKDPrimitiveBox *aboveBoxes, int64_t *nb, int64_t *na) const
   {
     const int a = best.Axis;
     const float s = best.Position;
     *nb = *na = 0;
     for (int64_t i = 0; i < n; i++) {
-      const Y3dKDPrimitiveBox box = BoxOf(list, carried, n, i);
+      const Y3dKDPrimitiveBox box = boxes[i];
       const int32_t p = list[i];
       if (s <= box.Min[a]) {
-        if (carried)
-          aboveCarried[*na] = box;
+        aboveBoxes[*na] = box;
         above[(*na)++] = p;
       } else {
-        if (carried)
-          carried[*nb] = box;
+        boxes[*nb] = box;
         list[(*nb)++] = p;
         if (s < box.Max[a]) {
-          if (carried)
-            aboveCarried[*na] = box;
+          aboveBoxes[*na] = box;
           above[(*na)++] = p;
         }
       }
@@ -526,7 +496,7 @@ struct _Builder {
     Leaf(primitives, n);
   }
 
-  void ExactRoot(const int32_t *list, const Y3dKDPrimitiveBox *carried, int64_t n,
+  void ExactRoot(const int32_t *list, const Y3dKDPrimitiveBox *boxes, int64_t n,
                  const float *lo, const float *hi, int depth, int bad)
   {
     if (Levels.size() < (size_t)Tree->MaxDepth + 2)
@@ -535,7 +505,7 @@ struct _Builder {
     top.Sizes[0] = (int32_t)n;
     for (int64_t i = 0; i < n; i++) {
       Global[i] = list[i];
-      Local[i] = carried[i];
+      Local[i] = boxes[i];
       top.Lists[0][i] = (uint8_t)i;
     }
     for (int a = 0; a < 3; a++) {
@@ -732,6 +702,7 @@ struct _KDTop {
   };
   struct Subtree {
     std::vector<int32_t> List;
+    std::vector<Y3dKDPrimitiveBox> Boxes;  // beside List
     float Lo[4], Hi[4];
     int Depth, Bad;
     std::vector<Y3dKDTreeNode> Nodes;
@@ -747,16 +718,19 @@ struct _KDTop {
   // Splits level by level: the nodes of one level choose their planes and
   // divide their primitives at once, on the thread set; a node of at most
   // Threshold primitives becomes a subtree.
-  void Split(std::vector<int32_t> list, const float *lo, const float *hi)
+  void Split(std::vector<int32_t> list, std::vector<Y3dKDPrimitiveBox> boxes, const float *lo,
+             const float *hi)
   {
     struct Pending {
       std::vector<int32_t> List;
+      std::vector<Y3dKDPrimitiveBox> Boxes;
       float Lo[4], Hi[4];
       int Depth, Bad, Index;
     };
     struct Outcome {
       std::vector<Y3dKDTreeNode> Leaf;
       std::vector<int32_t> LeafPrimitives, Above;
+      std::vector<Y3dKDPrimitiveBox> AboveBoxes;
       _Split Best;
       int Bad = 0;
       bool Divided = false;
@@ -765,6 +739,7 @@ struct _KDTop {
     };
     std::vector<Pending> level(1);
     level[0].List = std::move(list);
+    level[0].Boxes = std::move(boxes);
     memcpy(level[0].Lo, lo, sizeof level[0].Lo);
     memcpy(level[0].Hi, hi, sizeof level[0].Hi);
     level[0].Depth = level[0].Bad = level[0].Index = 0;
@@ -782,10 +757,9 @@ struct _KDTop {
         try {
           _Builder b;
           b.Tree = B.Tree;
-          b.Boxes = B.Boxes;
           _Builder::_Axes &x = axes[(size_t)(j / 3)];
           const int a = (int)(j % 3);
-          x.AddsUp[a] = b.BinnedAxis(p.List.data(), n, p.Lo, p.Hi, a, &x.Best[a],
+          x.AddsUp[a] = b.BinnedAxis(p.Boxes.data(), n, p.Lo, p.Hi, a, &x.Best[a],
                                      b.EmptyBonusAt(p.Depth));
           swept[(size_t)(j / 3)][(size_t)a] = 1;
         } catch (const std::bad_alloc &) {
@@ -801,19 +775,22 @@ struct _KDTop {
         try {
           _Builder b;
           b.Tree = B.Tree;
-          b.Boxes = B.Boxes;
           b.Nodes = &o.Leaf;
           b.LeafPrimitives = &o.LeafPrimitives;
           o.Bad = p.Bad;
-          if (!b.Choose(p.List.data(), nullptr, n, p.Lo, p.Hi, p.Depth, &o.Bad, &o.Best,
+          if (!b.Choose(p.List.data(), p.Boxes.data(), n, p.Lo, p.Hi, p.Depth, &o.Bad, &o.Best,
                         swept[(size_t)i] == std::array<uint8_t, 3>{1, 1, 1}
                             ? &axes[(size_t)i]
                             : nullptr)) {
             o.Above.resize((size_t)n);
+            o.AboveBoxes.resize((size_t)n);
             int64_t nb, na;
-            b.Partition(p.List.data(), nullptr, n, o.Best, o.Above.data(), nullptr, &nb, &na);
+            b.Partition(p.List.data(), p.Boxes.data(), n, o.Best, o.Above.data(),
+                        o.AboveBoxes.data(), &nb, &na);
             p.List.resize((size_t)nb);
+            p.Boxes.resize((size_t)nb);
             o.Above.resize((size_t)na);
+            o.AboveBoxes.resize((size_t)na);
             o.Divided = true;
           }
           o.LeavesAtMaxDepth = b.LeavesAtMaxDepth;
@@ -839,6 +816,7 @@ struct _KDTop {
           Nodes[(size_t)p.Index].Subtree = (int)Subtrees.size();
           Subtree t;
           t.List = std::move(p.List);
+          t.Boxes = std::move(p.Boxes);
           memcpy(t.Lo, p.Lo, sizeof t.Lo);
           memcpy(t.Hi, p.Hi, sizeof t.Hi);
           t.Depth = p.Depth;
@@ -854,7 +832,9 @@ struct _KDTop {
         below.Depth = above.Depth = p.Depth + 1;
         below.Bad = above.Bad = o.Bad;
         below.List = std::move(p.List);
+        below.Boxes = std::move(p.Boxes);
         above.List = std::move(o.Above);
+        above.Boxes = std::move(o.AboveBoxes);
         below.Index = (int)Nodes.size();
         above.Index = below.Index + 1;
         Nodes.emplace_back();
@@ -1287,19 +1267,24 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
   if (tree->Nodes) {
     try {
       // Triangles with a corner that is not finite are left out.
+      // Each list of the build carries its primitives' boxes beside it,
+      // divided with it, so that a node reads them in order.
       std::vector<int32_t> indices;
+      std::vector<Y3dKDPrimitiveBox> carried;
       indices.reserve((size_t)n);
+      carried.reserve((size_t)n);
       for (int64_t i = 0; i < n; i++)
-        if (TriangleFinite(primitives[i]))
+        if (TriangleFinite(primitives[i])) {
           indices.push_back((int32_t)i);
+          carried.push_back(boxes[i]);
+        }
       _Builder top;
       top.Tree = tree;
-      top.Boxes = boxes;
       const int64_t threads = YThreads_OptimalThreadCount();
       _KDTop split{top, threads > 1 ? std::max<int64_t>((int64_t)indices.size() / (8 * threads), 4096)
                                     : (int64_t)indices.size(),
                    {}, {}};
-      split.Split(std::move(indices), tree->BBoxMin, tree->BBoxMax);
+      split.Split(std::move(indices), std::move(carried), tree->BBoxMin, tree->BBoxMax);
       std::vector<size_t> bySize(split.Subtrees.size());
       for (size_t i = 0; i < bySize.size(); i++)
         bySize[i] = i;
@@ -1311,19 +1296,13 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
         try {
           _Builder b;
           b.Tree = tree;
-          b.Boxes = boxes;
           b.Nodes = &t.Nodes;
           b.LeafPrimitives = &t.LeafPrimitives;
           b.TieEdges.reserve(2 * kExactLimit);
           const int64_t m = (int64_t)t.List.size();
-          // The subtree's boxes are gathered once and then move with
-          // their entries, so that its nodes read them in order.
-          std::vector<Y3dKDPrimitiveBox> carried((size_t)m);
-          for (int64_t k = 0; k < m; k++)
-            carried[(size_t)k] = b.BoxOf(t.List.data(), nullptr, m, k);
           std::vector<int32_t> scratch((size_t)(3 * m));
           std::vector<Y3dKDPrimitiveBox> scratchBoxes((size_t)(3 * m));
-          b.Build(t.List.data(), carried.data(), m, t.Lo, t.Hi, t.Depth, t.Bad, scratch.data(),
+          b.Build(t.List.data(), t.Boxes.data(), m, t.Lo, t.Hi, t.Depth, t.Bad, scratch.data(),
                   scratchBoxes.data(), 3 * m);
           t.Failed = b.Failed;
           t.LeavesAtMaxDepth = b.LeavesAtMaxDepth;
