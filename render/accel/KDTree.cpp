@@ -280,7 +280,8 @@ struct _Builder {
     // Four weights are held against the best one at a time; most planes
     // weigh more and are passed over without a branch each.
     for (int k = 0; k < count; k += 4) {
-      int lanes = _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(Weights + k), _mm_set1_ps(best->Weight)));
+      const __m128 bound = _mm_set1_ps(best->Weight);
+      int lanes = _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(Weights + k), bound));
       if (count - k < 4)
         lanes &= (1 << (count - k)) - 1;
       for (; lanes; lanes &= lanes - 1) {
@@ -454,7 +455,8 @@ struct _Builder {
   struct _ExactLevel {
     uint64_t Edges[2][3][2 * kExactLimit];  // below and above child, by axis
     int32_t Counts[2][3];
-    uint8_t Lists[2][kExactLimit];
+    // A list's slot after its last entry may be written and not kept.
+    uint8_t Lists[2][kExactLimit + 1];
     int32_t Sizes[2];
   };
   std::vector<_ExactLevel> Levels;      // by depth below the subtree's top
@@ -572,12 +574,16 @@ struct _Builder {
     _ExactLevel &next = Levels[(size_t)level + 1];
     uint8_t sides[kExactLimit] = {};
     int32_t nb = 0, na = 0;
+    // Each edge's primitive is written at its side's next slot and kept
+    // there only when it goes to that side, without a branch on its type.
     const auto divide = [&](int64_t k, int32_t type, int local) {
-      if (k < best.Edge ? type != kEnd : k > best.Edge ? type != kStart : type == kPlanar) {
-        const int to = k < best.Edge ? 0 : 1;
-        next.Lists[to][to ? na++ : nb++] = (uint8_t)local;
-        sides[local] |= (uint8_t)(1 << to);
-      }
+      const int to = k < best.Edge ? 0 : 1;
+      const int32_t take =
+          k < best.Edge ? type != kEnd : k > best.Edge ? type != kStart : type == kPlanar;
+      int32_t &at = to ? na : nb;
+      next.Lists[to][at] = (uint8_t)local;
+      at += take;
+      sides[local] |= (uint8_t)(take << to);
     };
     const int a = best.Axis;
     const uint64_t *chosen = at.Edges[side][a];
