@@ -1037,8 +1037,21 @@ bool _Clip(const Y3dKDTree *tree, const Y3dRay *ray, float *entry, float *exit)
 // rounded, and a triangle touching the plane lies on one side only.
 constexpr float kPlaneSlack = 1.0f / 131072;
 
-// A closest-hit search's leaf: each reference counts as a visit, and a
-// triangle is tested once per ray (its mailbox).
+// Marks a triangle's mailbox as tested by this ray (stamp + 1). A mailbox
+// never holds a stamp above the ray's own before it: stamps only grow, and
+// the frame reset zeroes the mailboxes whenever it sets the counter back.
+// So the mark needs no read: the mailbox ends as the check would leave it.
+inline void _MarkTested(Y3dRWAccelerator *thread, int64_t index, int64_t stamp)
+{
+  if (Y3dTriangleMailbox *box = MailboxOf(thread, index))
+    box->RayId = stamp + 1;
+}
+
+// A closest-hit search's leaf: each reference counts as a visit, and every
+// candidate's mailbox is marked. A triangle met again in a later leaf is not
+// kept from the test: it gives the same distance as before, which is not
+// below the best hit any more, so the best hit comes out as with the check,
+// and the scattered read of the mailbox is spared.
 template <Faces F>
 void _ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lanes, Y3dRay *ray,
                     const WideTriangles *b, uint32_t count, const void *exclude, Y3dRayHit *hit,
@@ -1049,16 +1062,11 @@ void _ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lan
     count -= n;
     thread->RayStats.PrimitiveVisits += n;
     const int candidates = CandidateLanes(*b, n, exclude);
-    // The test does not depend on the mailboxes: made first, it runs while
-    // they load; a lane already tested for this ray drops its result.
     float t[4], u[4], v[4];
     int front = 0;
     int hits = TestBlock(lanes, *b, candidates, F, t, u, v, &front);
-    for (int m = candidates; m; m &= m - 1) {
-      const int k = __builtin_ctz((unsigned)m);
-      if (!FirstTest(thread, MailboxIndex(b->Key[k]), stamp))
-        hits &= ~(1 << k);
-    }
+    for (int m = candidates; m; m &= m - 1)
+      _MarkTested(thread, MailboxIndex(b->Key[__builtin_ctz((unsigned)m)]), stamp);
     for (; hits; hits &= hits - 1) {
       const int k = __builtin_ctz((unsigned)hits);
       const bool facing = (front >> k) & 1;

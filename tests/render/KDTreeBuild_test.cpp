@@ -370,7 +370,8 @@ struct Digest {
 
 // Every search of the tree over the rays, digested: for each ray the
 // closest hit over both faces, the closest front face and a shadow test,
-// each with what it returns and writes; then the thread's counts.
+// each with what it returns and writes; then the thread's counts and the
+// stamps its mailboxes are left with.
 uint64_t SearchDigest(const std::vector<Tri> &tris, const std::vector<Y3dRay> &rays)
 {
   Scene scene({MakeShape(tris)}, 1);
@@ -401,6 +402,8 @@ uint64_t SearchDigest(const std::vector<Tri> &tris, const std::vector<Y3dRay> &r
   d.Add(scene.Thread.RayStats.PrimitiveVisits);
   d.Add(scene.Thread.RayStats.CandidateTests);
   d.Add(scene.Thread.RayStats.TriangleTests);
+  for (int64_t i = 0; i < scene.Thread.NumOfMailboxes; i++)
+    d.Add(scene.Thread.Mailboxes[i].RayId);
   return d.Value;
 }
 
@@ -424,9 +427,9 @@ TEST(KDTreeSearch, SameAnswersAsBefore)
     const std::vector<Y3dRay> &Rays;
     uint64_t Digest;
   } cases[] = {
-    {"mesh, rays at corners", mesh, atCorners, 10676903206684875699ull},
-    {"mesh, random rays", mesh, random, 5566886175244313398ull},
-    {"soup, random rays", soup, Rays(soup, 3000, 37), 2918364570795439182ull},
+    {"mesh, rays at corners", mesh, atCorners, 15304332062840057759ull},
+    {"mesh, random rays", mesh, random, 13275357622488649323ull},
+    {"soup, random rays", soup, Rays(soup, 3000, 37), 5385117742899224171ull},
   };
   for (const auto &c : cases)
     EXPECT_EQ(SearchDigest(c.Tris, c.Rays), c.Digest) << c.What;
