@@ -543,11 +543,11 @@ struct _Builder {
     _Split best;
     for (int a = 0; a < 3; a++) {
       const uint64_t *edges = at.Edges[side][a];
-      // Counted without a branch on the edge's type: an end (2) is 1 in
-      // its type's upper bit, anything but a start (0) adds one before
-      // that bit. A plane at zero weighs the same whatever the zero's sign
-      // (it is inside the node only between a negative and a positive
-      // bound).
+      // Counted without a branch on the edge's type (start 0, planar 1,
+      // end 2): type >> 1 is 1 for an end only, (type + 1) >> 1 for all but
+      // a start. The positions come from the keys; a plane at zero weighs
+      // the same whatever the zero's sign (it is inside the node only
+      // between a negative and a positive bound).
       int32_t nb = 0, na = (int32_t)n;
       const int count = at.Counts[side][a];
       for (int k = 0; k < count; k++) {
