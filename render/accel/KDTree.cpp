@@ -114,15 +114,81 @@ struct _Split {
   float Weight = std::numeric_limits<float>::infinity();  // the cost's weight
 };
 
+// The bins of one axis of a binned node: each primitive's edges counted in
+// the bin its position falls in. The bins an edge falls in are marked, so
+// that only those are swept and cleared again: a node costs its primitives,
+// not the bins.
+struct _AxisBins {
+  std::vector<_Bin> Bins = std::vector<_Bin>(kBins);
+  uint64_t Touched[(kBins + 63) / 64] = {};
+  float Lo = 0, Scale = 0;
+
+  void Start(const float *lo, const float *hi, int a)
+  {
+    Lo = lo[a];
+    Scale = 1024.0f / (hi[a] - lo[a]);
+  }
+
+  // The truncated position in bin widths, clamped to 0 .. 1024: bin 1023
+  // takes [1023, 1024), bin 1024 the node's maximum and anything beyond.
+  [[gnu::always_inline]] int BinOf(float x) const
+  {
+    const float f = (x - Lo) * Scale;
+    return !(f >= 0) ? 0 : f >= 1024 ? 1024 : (int)f;
+  }
+
+  [[gnu::always_inline]] _Bin &Touch(int bin)
+  {
+    Touched[bin >> 6] |= 1ull << (bin & 63);
+    return Bins[(size_t)bin];
+  }
+
+  // Counts a primitive spanning m .. M on the axis.
+  [[gnu::always_inline]] void Add(float m, float M)
+  {
+    _Bin &first = Touch(BinOf(m));
+    if (m == M) {
+      if (first.Edges == 0 || m >= first.Largest) {
+        first.Largest = m;
+        first.PlanarAt++;
+      } else {
+        first.StartsBelow++;
+        first.Ends++;
+      }
+      first.Edges += 2;
+      return;
+    }
+    if (first.Edges == 0 || m > first.Largest) {
+      first.Largest = m;
+      first.StartsBelow += first.StartsAt + first.PlanarAt;
+      first.Ends += first.PlanarAt;
+      first.StartsAt = 1;
+      first.PlanarAt = 0;
+    } else if (m == first.Largest) {
+      first.StartsAt++;
+    } else {
+      first.StartsBelow++;
+    }
+    first.Edges++;
+    _Bin &last = Touch(BinOf(M));
+    last.Ends++;
+    if (last.Edges == 0 || M > last.Largest) {
+      last.Largest = M;
+      last.StartsBelow += last.StartsAt + last.PlanarAt;
+      last.Ends += last.PlanarAt;
+      last.StartsAt = last.PlanarAt = 0;
+    }
+    last.Edges++;
+  }
+};
+
 // The build of one subtree into a node list of its own (above-child indices
 // local to it); the subtrees of a build run on the thread set.
 struct _Builder {
   const Y3dKDTree *Tree = nullptr;
-  const Y3dKDPrimitiveBox *Boxes = nullptr;
   std::vector<Y3dKDTreeNode> *Nodes = nullptr;
   std::vector<int32_t> *LeafPrimitives = nullptr;  // every leaf's primitives, in node order
-  std::vector<_Bin> Bins = std::vector<_Bin>(kBins);
-  uint64_t Touched[(kBins + 63) / 64] = {};
+  _AxisBins Axes[3];
   int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
   bool Failed = false;
 
@@ -211,87 +277,36 @@ struct _Builder {
             _Split *best)
   {
     Weigh(lo, hi, a, emptyBonus, count);
-    for (int k = 0; k < count; k++) {
-      if (!(Weights[k] <= best->Weight))
-        continue;
-      const float cost = Cost(lo, hi, Weights[k]);
-      if (cost < best->Cost)
-        *best = {cost, a, exact ? k : -1, CandidateAt[k], Weights[k]};
+    // Four weights are held against the best one at a time; most planes
+    // weigh more and are passed over without a branch each.
+    for (int k = 0; k < count; k += 4) {
+      const __m128 bound = _mm_set1_ps(best->Weight);
+      int lanes = _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(Weights + k), bound));
+      if (count - k < 4)
+        lanes &= (1 << (count - k)) - 1;
+      for (; lanes; lanes &= lanes - 1) {
+        const int j = k + __builtin_ctz((unsigned)lanes);
+        if (!(Weights[j] <= best->Weight))
+          continue;
+        const float cost = Cost(lo, hi, Weights[j]);
+        if (cost < best->Cost)
+          *best = {cost, a, exact ? j : -1, CandidateAt[j], Weights[j]};
+      }
     }
   }
 
-  // The bins a primitive's edge falls in are marked, so that only those are
-  // swept and cleared again: a node costs its primitives, not the bins.
-  _Bin &Touch(int bin)
+  // The planes of a binned axis from its counted bins, the best of them
+  // taken into best; false when the counts do not add up to the node's n,
+  // which ends the sweep of the axes after it. The bins are left cleared.
+  bool SweepBins(int64_t n, const float *lo, const float *hi, int a, _Split *best,
+                 float emptyBonus)
   {
-    Touched[bin >> 6] |= 1ull << (bin & 63);
-    return Bins[(size_t)bin];
-  }
-
-  // A node's boxes are read in list order, scattered over the box array
-  // below the top of the tree, where no hardware prefetch follows: each is
-  // asked for a few ahead.
-  void PrefetchBox(const int32_t *list, int64_t n, int64_t i) const
-  {
-    constexpr int64_t kAhead = 16;
-    if (i + kAhead < n)
-      _mm_prefetch((const char *)&Boxes[list[i + kAhead]], _MM_HINT_T0);
-  }
-
-  // The binned sweep of one axis; false when its counts do not add up to
-  // the node's, which ends the sweep of the axes after it.
-  bool BinnedAxis(const int32_t *list, int64_t n, const float *lo, const float *hi, int a,
-                  _Split *best, float emptyBonus)
-  {
-    const float scale = 1024.0f / (hi[a] - lo[a]);
-    // The truncated position in bin widths, clamped to 0 .. 1024: bin 1023
-    // takes [1023, 1024), bin 1024 the node's maximum and anything beyond.
-    const auto binOf = [&](float x) {
-      const float f = (x - lo[a]) * scale;
-      return !(f >= 0) ? 0 : f >= 1024 ? 1024 : (int)f;
-    };
-    for (int64_t i = 0; i < n; i++) {
-      PrefetchBox(list, n, i);
-      const float m = Boxes[list[i]].Min[a], M = Boxes[list[i]].Max[a];
-      _Bin &first = Touch(binOf(m));
-      if (m == M) {
-        if (first.Edges == 0 || m >= first.Largest) {
-          first.Largest = m;
-          first.PlanarAt++;
-        } else {
-          first.StartsBelow++;
-          first.Ends++;
-        }
-        first.Edges += 2;
-        continue;
-      }
-      if (first.Edges == 0 || m > first.Largest) {
-        first.Largest = m;
-        first.StartsBelow += first.StartsAt + first.PlanarAt;
-        first.Ends += first.PlanarAt;
-        first.StartsAt = 1;
-        first.PlanarAt = 0;
-      } else if (m == first.Largest) {
-        first.StartsAt++;
-      } else {
-        first.StartsBelow++;
-      }
-      first.Edges++;
-      _Bin &last = Touch(binOf(M));
-      last.Ends++;
-      if (last.Edges == 0 || M > last.Largest) {
-        last.Largest = M;
-        last.StartsBelow += last.StartsAt + last.PlanarAt;
-        last.Ends += last.PlanarAt;
-        last.StartsAt = last.PlanarAt = 0;
-      }
-      last.Edges++;
-    }
+    _AxisBins &bins = Axes[a];
     int64_t nb = 0, na = n;
     int count = 0;
     for (int word = 0; word < (kBins + 63) / 64; word++)
-      for (uint64_t bits = Touched[word]; bits; bits &= bits - 1) {
-        _Bin &bin = Bins[(size_t)(word * 64 + __builtin_ctzll(bits))];
+      for (uint64_t bits = bins.Touched[word]; bits; bits &= bits - 1) {
+        _Bin &bin = bins.Bins[(size_t)(word * 64 + __builtin_ctzll(bits))];
         nb += bin.StartsBelow;
         na -= bin.Ends;
         AddCandidate(count++, bin.Largest, nb, na);
@@ -299,9 +314,20 @@ struct _Builder {
         na -= bin.PlanarAt;
         bin = _Bin{};
       }
-    memset(Touched, 0, sizeof Touched);
+    memset(bins.Touched, 0, sizeof bins.Touched);
     Pick(lo, hi, a, emptyBonus, count, false, best);
     return nb == n && na == 0;
+  }
+
+  // The binned sweep of one axis (the top levels sweep their axes on
+  // threads of their own); whether its counts added up.
+  bool BinnedAxis(const Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo, const float *hi,
+                  int a, _Split *best, float emptyBonus)
+  {
+    Axes[a].Start(lo, hi, a);
+    for (int64_t i = 0; i < n; i++)
+      Axes[a].Add(boxes[i].Min[a], boxes[i].Max[a]);
+    return SweepBins(n, lo, hi, a, best, emptyBonus);
   }
 
   // The best planes of a binned node's axes, each swept on its own, and
@@ -311,19 +337,35 @@ struct _Builder {
     bool AddsUp[3] = {};
   };
 
+  // All three axes binned in one pass over the node's boxes, each axis's
+  // bins taking the primitives in list order as a sweep of its own would.
+  void BinnedAxes(const Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo, const float *hi,
+                  float emptyBonus, _Axes *axes)
+  {
+    for (int a = 0; a < 3; a++)
+      Axes[a].Start(lo, hi, a);
+    for (int64_t i = 0; i < n; i++)
+      for (int a = 0; a < 3; a++)
+        Axes[a].Add(boxes[i].Min[a], boxes[i].Max[a]);
+    for (int a = 0; a < 3; a++)
+      axes->AddsUp[a] = SweepBins(n, lo, hi, a, &axes->Best[a], emptyBonus);
+  }
+
   // The best plane of a binned node: as the axes would give it swept one
   // after the other, each taking a plane only at a strictly lower cost, so
   // that of the axes' own bests the first of the lowest cost wins.
-  void BinnedSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best,
-                   float emptyBonus, const _Axes *axes = nullptr)
+  void BinnedSweep(const Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo, const float *hi,
+                   _Split *best, float emptyBonus, const _Axes *axes)
   {
+    _Axes own;
+    if (!axes) {
+      BinnedAxes(boxes, n, lo, hi, emptyBonus, &own);
+      axes = &own;
+    }
     for (int a = 0; a < 3; a++) {
-      _Split own;
-      const bool addsUp = axes ? axes->AddsUp[a] : BinnedAxis(list, n, lo, hi, a, &own, emptyBonus);
-      const _Split &found = axes ? axes->Best[a] : own;
-      if (found.Cost < best->Cost)
-        *best = found;
-      if (!addsUp)
+      if (axes->Best[a].Cost < best->Cost)
+        *best = axes->Best[a];
+      if (!axes->AddsUp[a])
         break;
     }
   }
@@ -358,15 +400,15 @@ struct _Builder {
   }
 
   // The split of a binned node (more than kExactLimit primitives), or a leaf
-  // made (true).
-  bool Choose(const int32_t *list, int64_t n, const float *lo, const float *hi, int depth,
-              int *bad, _Split *best, const _Axes *axes = nullptr)
+  // made (true); boxes are the list's, axes the axes already swept.
+  bool Choose(const int32_t *list, const Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo,
+              const float *hi, int depth, int *bad, _Split *best, const _Axes *axes = nullptr)
   {
     if (LeafBySize(n, depth)) {
       Leaf(list, n);
       return true;
     }
-    BinnedSweep(list, n, lo, hi, best, EmptyBonusAt(depth), axes);
+    BinnedSweep(boxes, n, lo, hi, best, EmptyBonusAt(depth), axes);
     if (LeafByCost(*best, n, bad)) {
       Leaf(list, n);
       return true;
@@ -375,22 +417,27 @@ struct _Builder {
   }
 
   // Divides a binned node's primitives: the below list over list, the above
-  // list into above; their counts.
-  void Partition(int32_t *list, int64_t n, const _Split &best, int32_t *above, int64_t *nb,
-                 int64_t *na) const
+  // list into above; their counts. The boxes move with their entries, the
+  // above ones into aboveBoxes.
+  void Partition(int32_t *list, Y3dKDPrimitiveBox *boxes, int64_t n, const _Split &best,
+                 int32_t *above, Y3dKDPrimitiveBox *aboveBoxes, int64_t *nb, int64_t *na) const
   {
     const int a = best.Axis;
     const float s = best.Position;
     *nb = *na = 0;
     for (int64_t i = 0; i < n; i++) {
-      PrefetchBox(list, n, i);
+      const Y3dKDPrimitiveBox box = boxes[i];
       const int32_t p = list[i];
-      if (s <= Boxes[p].Min[a]) {
+      if (s <= box.Min[a]) {
+        aboveBoxes[*na] = box;
         above[(*na)++] = p;
       } else {
+        boxes[*nb] = box;
         list[(*nb)++] = p;
-        if (s < Boxes[p].Max[a])
+        if (s < box.Max[a]) {
+          aboveBoxes[*na] = box;
           above[(*na)++] = p;
+        }
       }
     }
   }
@@ -408,7 +455,8 @@ struct _Builder {
   struct _ExactLevel {
     uint64_t Edges[2][3][2 * kExactLimit];  // below and above child, by axis
     int32_t Counts[2][3];
-    uint8_t Lists[2][kExactLimit];
+    // A list's slot after its last entry may be written and not kept.
+    uint8_t Lists[2][kExactLimit + 1];
     int32_t Sizes[2];
   };
   std::vector<_ExactLevel> Levels;      // by depth below the subtree's top
@@ -424,6 +472,15 @@ struct _Builder {
     memcpy(&bits, &x, sizeof bits);
     bits = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
     return (uint64_t)bits << 32 | (uint64_t)type << 8 | (uint64_t)local;
+  }
+  // The position a key was made from, a zero as +0.
+  static float KeyValue(uint64_t key)
+  {
+    uint32_t bits = (uint32_t)(key >> 32);
+    bits = bits & 0x80000000u ? bits & 0x7fffffffu : ~bits;
+    float x;
+    memcpy(&x, &bits, sizeof x);
+    return x;
   }
   static int32_t KeyType(uint64_t key) { return (int32_t)(key >> 8) & 3; }
   static int KeyLocal(uint64_t key) { return (int)(key & 255); }
@@ -441,17 +498,16 @@ struct _Builder {
     Leaf(primitives, n);
   }
 
-  void ExactRoot(const int32_t *list, int64_t n, const float *lo, const float *hi, int depth,
-                 int bad)
+  void ExactRoot(const int32_t *list, const Y3dKDPrimitiveBox *boxes, int64_t n,
+                 const float *lo, const float *hi, int depth, int bad)
   {
     if (Levels.size() < (size_t)Tree->MaxDepth + 2)
       Levels.resize((size_t)Tree->MaxDepth + 2);
     _ExactLevel &top = Levels[0];
     top.Sizes[0] = (int32_t)n;
     for (int64_t i = 0; i < n; i++) {
-      PrefetchBox(list, n, i);
       Global[i] = list[i];
-      Local[i] = Boxes[list[i]];
+      Local[i] = boxes[i];
       top.Lists[0][i] = (uint8_t)i;
     }
     for (int a = 0; a < 3; a++) {
@@ -487,13 +543,20 @@ struct _Builder {
     _Split best;
     for (int a = 0; a < 3; a++) {
       const uint64_t *edges = at.Edges[side][a];
-      int64_t nb = 0, na = n;
+      // Counted without a branch on the edge's type (start 0, planar 1,
+      // end 2): type >> 1 is 1 for an end only, (type + 1) >> 1 for all but
+      // a start. The positions come from the keys; a plane at zero weighs
+      // the same whatever the zero's sign (it is inside the node only
+      // between a negative and a positive bound).
+      int32_t nb = 0, na = (int32_t)n;
       const int count = at.Counts[side][a];
       for (int k = 0; k < count; k++) {
-        const int32_t type = KeyType(edges[k]);
-        AddCandidate(k, KeyPosition(edges[k], a), nb, type == kEnd ? na - 1 : na);
-        nb += type != kEnd;
-        na -= type != kStart;
+        const int32_t type = KeyType(edges[k]), end = type >> 1, notStart = (type + 1) >> 1;
+        CandidateAt[k] = KeyValue(edges[k]);
+        Below[k] = (float)nb;
+        Above[k] = (float)(na - end);
+        nb += 1 - end;
+        na -= notStart;
       }
       Pick(lo, hi, a, emptyBonus, count, true, &best);
     }
@@ -501,6 +564,8 @@ struct _Builder {
       ExactLeaf(list, n);
       return;
     }
+    // The plane at the box's own bound, a zero with its sign.
+    best.Position = KeyPosition(at.Edges[side][best.Axis][best.Edge], best.Axis);
 
     // The children's lists, in the order of the chosen axis's edges: the
     // primitives of the edges before the chosen one that are not ends go
@@ -509,12 +574,16 @@ struct _Builder {
     _ExactLevel &next = Levels[(size_t)level + 1];
     uint8_t sides[kExactLimit] = {};
     int32_t nb = 0, na = 0;
+    // Each edge's primitive is written at its side's next slot and kept
+    // there only when it goes to that side, without a branch on its type.
     const auto divide = [&](int64_t k, int32_t type, int local) {
-      if (k < best.Edge ? type != kEnd : k > best.Edge ? type != kStart : type == kPlanar) {
-        const int to = k < best.Edge ? 0 : 1;
-        next.Lists[to][to ? na++ : nb++] = (uint8_t)local;
-        sides[local] |= (uint8_t)(1 << to);
-      }
+      const int to = k < best.Edge ? 0 : 1;
+      const int32_t take =
+          k < best.Edge ? type != kEnd : k > best.Edge ? type != kStart : type == kPlanar;
+      int32_t &at = to ? na : nb;
+      next.Lists[to][at] = (uint8_t)local;
+      at += take;
+      sides[local] |= (uint8_t)(take << to);
     };
     const int a = best.Axis;
     const uint64_t *chosen = at.Edges[side][a];
@@ -588,35 +657,44 @@ struct _Builder {
     belowHi[best.Axis] = aboveLo[best.Axis] = best.Position;
   }
 
-  void Build(int32_t *list, int64_t n, const float *lo, const float *hi, int depth, int bad,
-             int32_t *scratch, int64_t room)
+  // Builds the subtree of list's n primitives, their boxes carried beside
+  // them; the above lists go to scratch (room entries, boxes beside them in
+  // scratchBoxes), or to lists of the node's own when it runs out.
+  void Build(int32_t *list, Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo,
+             const float *hi, int depth, int bad, int32_t *scratch,
+             Y3dKDPrimitiveBox *scratchBoxes, int64_t room)
   {
     if (Failed)
       return;
     if (n <= kExactLimit) {
-      ExactRoot(list, n, lo, hi, depth, bad);
+      ExactRoot(list, boxes, n, lo, hi, depth, bad);
       return;
     }
     _Split best;
-    if (Choose(list, n, lo, hi, depth, &bad, &best))
+    if (Choose(list, boxes, n, lo, hi, depth, &bad, &best))
       return;
     std::vector<int32_t> own;
+    std::vector<Y3dKDPrimitiveBox> ownBoxes;
     if (room < n) {
       own.resize((size_t)(3 * n));
+      ownBoxes.resize((size_t)(3 * n));
       scratch = own.data();
+      scratchBoxes = ownBoxes.data();
       room = 3 * n;
     }
     int64_t nb, na;
-    Partition(list, n, best, scratch, &nb, &na);
+    Partition(list, boxes, n, best, scratch, scratchBoxes, &nb, &na);
     const size_t index = Nodes->size();
     Nodes->push_back(Interior(best));
     float belowHi[4], aboveLo[4];
     Bounds(lo, hi, best, belowHi, aboveLo);
-    Build(list, nb, lo, belowHi, depth + 1, bad, scratch + na, room - na);
+    Build(list, boxes, nb, lo, belowHi, depth + 1, bad, scratch + na, scratchBoxes + na,
+          room - na);
     if (Failed)
       return;
     (*Nodes)[index].Flags |= (uint32_t)Nodes->size() << 2;
-    Build(scratch, na, aboveLo, hi, depth + 1, bad, scratch + na, room - na);
+    Build(scratch, scratchBoxes, na, aboveLo, hi, depth + 1, bad, scratch + na,
+          scratchBoxes + na, room - na);
   }
 };
 
@@ -630,6 +708,7 @@ struct _KDTop {
   };
   struct Subtree {
     std::vector<int32_t> List;
+    std::vector<Y3dKDPrimitiveBox> Boxes;  // beside List
     float Lo[4], Hi[4];
     int Depth, Bad;
     std::vector<Y3dKDTreeNode> Nodes;
@@ -645,16 +724,19 @@ struct _KDTop {
   // Splits level by level: the nodes of one level choose their planes and
   // divide their primitives at once, on the thread set; a node of at most
   // Threshold primitives becomes a subtree.
-  void Split(std::vector<int32_t> list, const float *lo, const float *hi)
+  void Split(std::vector<int32_t> list, std::vector<Y3dKDPrimitiveBox> boxes, const float *lo,
+             const float *hi)
   {
     struct Pending {
       std::vector<int32_t> List;
+      std::vector<Y3dKDPrimitiveBox> Boxes;
       float Lo[4], Hi[4];
       int Depth, Bad, Index;
     };
     struct Outcome {
       std::vector<Y3dKDTreeNode> Leaf;
       std::vector<int32_t> LeafPrimitives, Above;
+      std::vector<Y3dKDPrimitiveBox> AboveBoxes;
       _Split Best;
       int Bad = 0;
       bool Divided = false;
@@ -663,6 +745,7 @@ struct _KDTop {
     };
     std::vector<Pending> level(1);
     level[0].List = std::move(list);
+    level[0].Boxes = std::move(boxes);
     memcpy(level[0].Lo, lo, sizeof level[0].Lo);
     memcpy(level[0].Hi, hi, sizeof level[0].Hi);
     level[0].Depth = level[0].Bad = level[0].Index = 0;
@@ -680,10 +763,9 @@ struct _KDTop {
         try {
           _Builder b;
           b.Tree = B.Tree;
-          b.Boxes = B.Boxes;
           _Builder::_Axes &x = axes[(size_t)(j / 3)];
           const int a = (int)(j % 3);
-          x.AddsUp[a] = b.BinnedAxis(p.List.data(), n, p.Lo, p.Hi, a, &x.Best[a],
+          x.AddsUp[a] = b.BinnedAxis(p.Boxes.data(), n, p.Lo, p.Hi, a, &x.Best[a],
                                      b.EmptyBonusAt(p.Depth));
           swept[(size_t)(j / 3)][(size_t)a] = 1;
         } catch (const std::bad_alloc &) {
@@ -699,19 +781,22 @@ struct _KDTop {
         try {
           _Builder b;
           b.Tree = B.Tree;
-          b.Boxes = B.Boxes;
           b.Nodes = &o.Leaf;
           b.LeafPrimitives = &o.LeafPrimitives;
           o.Bad = p.Bad;
-          if (!b.Choose(p.List.data(), n, p.Lo, p.Hi, p.Depth, &o.Bad, &o.Best,
+          if (!b.Choose(p.List.data(), p.Boxes.data(), n, p.Lo, p.Hi, p.Depth, &o.Bad, &o.Best,
                         swept[(size_t)i] == std::array<uint8_t, 3>{1, 1, 1}
                             ? &axes[(size_t)i]
                             : nullptr)) {
             o.Above.resize((size_t)n);
+            o.AboveBoxes.resize((size_t)n);
             int64_t nb, na;
-            b.Partition(p.List.data(), n, o.Best, o.Above.data(), &nb, &na);
+            b.Partition(p.List.data(), p.Boxes.data(), n, o.Best, o.Above.data(),
+                        o.AboveBoxes.data(), &nb, &na);
             p.List.resize((size_t)nb);
+            p.Boxes.resize((size_t)nb);
             o.Above.resize((size_t)na);
+            o.AboveBoxes.resize((size_t)na);
             o.Divided = true;
           }
           o.LeavesAtMaxDepth = b.LeavesAtMaxDepth;
@@ -737,6 +822,7 @@ struct _KDTop {
           Nodes[(size_t)p.Index].Subtree = (int)Subtrees.size();
           Subtree t;
           t.List = std::move(p.List);
+          t.Boxes = std::move(p.Boxes);
           memcpy(t.Lo, p.Lo, sizeof t.Lo);
           memcpy(t.Hi, p.Hi, sizeof t.Hi);
           t.Depth = p.Depth;
@@ -752,7 +838,9 @@ struct _KDTop {
         below.Depth = above.Depth = p.Depth + 1;
         below.Bad = above.Bad = o.Bad;
         below.List = std::move(p.List);
+        below.Boxes = std::move(p.Boxes);
         above.List = std::move(o.Above);
+        above.Boxes = std::move(o.AboveBoxes);
         below.Index = (int)Nodes.size();
         above.Index = below.Index + 1;
         Nodes.emplace_back();
@@ -889,7 +977,22 @@ bool _BuildSearch(_KDObject *kd, const std::vector<int32_t> &leafPrimitives)
   if (!kd->Blocks)
     return false;
   kd->NumOfBlocks = blocks;
+  // The leaves' references are taken in order, their triangles and keys
+  // scattered: each triangle's pointer and key are asked for well ahead, the
+  // triangle itself once its pointer is in.
+  const int64_t references = (int64_t)leafPrimitives.size();
   FillBlocks(kd->Blocks, leaves, [&](int64_t i) {
+    constexpr int64_t kAhead = 16;
+    if (i + 2 * kAhead < references) {
+      const int32_t q = leafPrimitives[(size_t)(i + 2 * kAhead)];
+      _mm_prefetch((const char *)&tree->Primitives[q], _MM_HINT_T0);
+      _mm_prefetch((const char *)&keys[(size_t)q], _MM_HINT_T0);
+    }
+    if (i + kAhead < references) {
+      const char *t = (const char *)tree->Primitives[leafPrimitives[(size_t)(i + kAhead)]];
+      _mm_prefetch(t, _MM_HINT_T0);
+      _mm_prefetch(t + 64, _MM_HINT_T0);
+    }
     const int32_t p = leafPrimitives[(size_t)i];
     return std::pair<Y3dRTriangle *, uint32_t>(tree->Primitives[p], keys[(size_t)p]);
   });
@@ -934,8 +1037,21 @@ bool _Clip(const Y3dKDTree *tree, const Y3dRay *ray, float *entry, float *exit)
 // rounded, and a triangle touching the plane lies on one side only.
 constexpr float kPlaneSlack = 1.0f / 131072;
 
-// A closest-hit search's leaf: each reference counts as a visit, and a
-// triangle is tested once per ray (its mailbox).
+// Marks a triangle's mailbox as tested by this ray (stamp + 1). A mailbox
+// never holds a stamp above the ray's own before it: stamps only grow, and
+// the frame reset zeroes the mailboxes whenever it sets the counter back.
+// So the mark needs no read: the mailbox ends as the check would leave it.
+inline void _MarkTested(Y3dRWAccelerator *thread, int64_t index, int64_t stamp)
+{
+  if (Y3dTriangleMailbox *box = MailboxOf(thread, index))
+    box->RayId = stamp + 1;
+}
+
+// A closest-hit search's leaf: each reference counts as a visit, and every
+// candidate's mailbox is marked. A triangle met again in a later leaf is not
+// kept from the test: it gives the same distance as before, which is not
+// below the best hit any more, so the best hit comes out as with the check,
+// and the scattered read of the mailbox is spared.
 template <Faces F>
 void _ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lanes, Y3dRay *ray,
                     const WideTriangles *b, uint32_t count, const void *exclude, Y3dRayHit *hit,
@@ -946,16 +1062,11 @@ void _ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lan
     count -= n;
     thread->RayStats.PrimitiveVisits += n;
     const int candidates = CandidateLanes(*b, n, exclude);
-    // The test does not depend on the mailboxes: made first, it runs while
-    // they load; a lane already tested for this ray drops its result.
     float t[4], u[4], v[4];
     int front = 0;
     int hits = TestBlock(lanes, *b, candidates, F, t, u, v, &front);
-    for (int m = candidates; m; m &= m - 1) {
-      const int k = __builtin_ctz((unsigned)m);
-      if (!FirstTest(thread, MailboxIndex(b->Key[k]), stamp))
-        hits &= ~(1 << k);
-    }
+    for (int m = candidates; m; m &= m - 1)
+      _MarkTested(thread, MailboxIndex(b->Key[__builtin_ctz((unsigned)m)]), stamp);
     for (; hits; hits &= hits - 1) {
       const int k = __builtin_ctz((unsigned)hits);
       const bool facing = (front >> k) & 1;
@@ -1170,19 +1281,24 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
   if (tree->Nodes) {
     try {
       // Triangles with a corner that is not finite are left out.
+      // Each list of the build carries its primitives' boxes beside it,
+      // divided with it, so that a node reads them in order.
       std::vector<int32_t> indices;
+      std::vector<Y3dKDPrimitiveBox> carried;
       indices.reserve((size_t)n);
+      carried.reserve((size_t)n);
       for (int64_t i = 0; i < n; i++)
-        if (TriangleFinite(primitives[i]))
+        if (TriangleFinite(primitives[i])) {
           indices.push_back((int32_t)i);
+          carried.push_back(boxes[i]);
+        }
       _Builder top;
       top.Tree = tree;
-      top.Boxes = boxes;
       const int64_t threads = YThreads_OptimalThreadCount();
       _KDTop split{top, threads > 1 ? std::max<int64_t>((int64_t)indices.size() / (8 * threads), 4096)
                                     : (int64_t)indices.size(),
                    {}, {}};
-      split.Split(std::move(indices), tree->BBoxMin, tree->BBoxMax);
+      split.Split(std::move(indices), std::move(carried), tree->BBoxMin, tree->BBoxMax);
       std::vector<size_t> bySize(split.Subtrees.size());
       for (size_t i = 0; i < bySize.size(); i++)
         bySize[i] = i;
@@ -1194,13 +1310,14 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
         try {
           _Builder b;
           b.Tree = tree;
-          b.Boxes = boxes;
           b.Nodes = &t.Nodes;
           b.LeafPrimitives = &t.LeafPrimitives;
           b.TieEdges.reserve(2 * kExactLimit);
           const int64_t m = (int64_t)t.List.size();
           std::vector<int32_t> scratch((size_t)(3 * m));
-          b.Build(t.List.data(), m, t.Lo, t.Hi, t.Depth, t.Bad, scratch.data(), 3 * m);
+          std::vector<Y3dKDPrimitiveBox> scratchBoxes((size_t)(3 * m));
+          b.Build(t.List.data(), t.Boxes.data(), m, t.Lo, t.Hi, t.Depth, t.Bad, scratch.data(),
+                  scratchBoxes.data(), 3 * m);
           t.Failed = b.Failed;
           t.LeavesAtMaxDepth = b.LeavesAtMaxDepth;
           t.LeavesFromBadRefines = b.LeavesFromBadRefines;

@@ -320,6 +320,23 @@ void ExpectSameTree(const std::vector<Tri> &tris, const char *what)
   Release(shape);
 }
 
+// Two clusters of small triangles either side of an empty gap in x, one
+// triangle of the left cluster reaching exactly to a negative zero: the
+// plane that cuts the gap off lies at that zero, which the tree keeps with
+// its sign.
+std::vector<Tri> GapAtNegativeZero()
+{
+  std::vector<Tri> tris;
+  for (int i = 0; i < 20; i++) {
+    const float x = -1 + 0.04f * (float)i, y = 0.05f * (float)i, z = 0.03f * (float)(i % 7);
+    tris.push_back({{{x, y, z}, {x + 0.03f, y, z}, {x, y + 0.04f, z + 0.02f}}});
+    const float r = 0.6f + 0.02f * (float)i;
+    tris.push_back({{{r, y, z}, {r + 0.03f, y, z + 0.01f}, {r, y + 0.04f, z}}});
+  }
+  tris.push_back({{{-0.2f, 0.3f, 0.1f}, {-0.0f, 0.35f, 0.1f}, {-0.1f, 0.4f, 0.12f}}});
+  return tris;
+}
+
 TEST(KDTreeBuild, SameTreeAsTheReference)
 {
   const struct {
@@ -333,6 +350,7 @@ TEST(KDTreeBuild, SameTreeAsTheReference)
     {"tied mesh", TiedMesh(36)},
     // At most 128 triangles: exact from the root on.
     {"small tied mesh", TiedMesh(6)},
+    {"gap at a negative zero", GapAtNegativeZero()},
   };
   for (const auto &c : cases)
     ExpectSameTree(c.Tris, c.What);
@@ -352,7 +370,8 @@ struct Digest {
 
 // Every search of the tree over the rays, digested: for each ray the
 // closest hit over both faces, the closest front face and a shadow test,
-// each with what it returns and writes; then the thread's counts.
+// each with what it returns and writes; then the thread's counts and the
+// stamps its mailboxes are left with.
 uint64_t SearchDigest(const std::vector<Tri> &tris, const std::vector<Y3dRay> &rays)
 {
   Scene scene({MakeShape(tris)}, 1);
@@ -383,6 +402,8 @@ uint64_t SearchDigest(const std::vector<Tri> &tris, const std::vector<Y3dRay> &r
   d.Add(scene.Thread.RayStats.PrimitiveVisits);
   d.Add(scene.Thread.RayStats.CandidateTests);
   d.Add(scene.Thread.RayStats.TriangleTests);
+  for (int64_t i = 0; i < scene.Thread.NumOfMailboxes; i++)
+    d.Add(scene.Thread.Mailboxes[i].RayId);
   return d.Value;
 }
 
@@ -406,9 +427,9 @@ TEST(KDTreeSearch, SameAnswersAsBefore)
     const std::vector<Y3dRay> &Rays;
     uint64_t Digest;
   } cases[] = {
-    {"mesh, rays at corners", mesh, atCorners, 10676903206684875699ull},
-    {"mesh, random rays", mesh, random, 5566886175244313398ull},
-    {"soup, random rays", soup, Rays(soup, 3000, 37), 2918364570795439182ull},
+    {"mesh, rays at corners", mesh, atCorners, 15304332062840057759ull},
+    {"mesh, random rays", mesh, random, 13275357622488649323ull},
+    {"soup, random rays", soup, Rays(soup, 3000, 37), 5385117742899224171ull},
   };
   for (const auto &c : cases)
     EXPECT_EQ(SearchDigest(c.Tris, c.Rays), c.Digest) << c.What;
