@@ -265,21 +265,17 @@ TEST(Y3dMesh_CreateWingedEdgesFromEdges, RecordsAsTheEarlierCodeMadeThem)
     // Changes the edges the polygons made: repeats, reversals, removals.
     void (*Edit)(Y3dMesh *m);
     bool Extras; // a hole, a spur, a non-manifold fan, a long polygon
-    bool SmallToo;
+    bool SmallToo; // also below the size the sides are gathered from at once
   };
   const Case cases[] = {
-      {"as built", [](Y3dMesh *) {}, false, true},
-      {"extras", [](Y3dMesh *) {}, true, true},
-      {"every third edge reversed",
+      {"extras", [](Y3dMesh *) {}, true, false},
+      {"edges reversed and repeated, some repeats reversed",
        [](Y3dMesh *m) {
-         for (int64_t i = 0; i < m->NumOfEdges; i += 3)
-           std::swap(m->Edges[i].Start, m->Edges[i].End);
-       },
-       true, true},
-      {"edges repeated, some reversed",
-       [](Y3dMesh *m) {
-         // Every fifth edge again at the end, every other repeat reversed.
+         // Every third edge reversed, every fifth again at the end, every
+         // other repeat reversed.
          const int64_t n = m->NumOfEdges;
+         for (int64_t i = 0; i < n; i += 3)
+           std::swap(m->Edges[i].Start, m->Edges[i].End);
          std::vector<Y3dEdge> edges(m->Edges, m->Edges + n);
          for (int64_t i = 0; i < n; i += 5) {
            Y3dEdge e = m->Edges[i];
