@@ -10,14 +10,17 @@
 
 namespace benchpair {
 
-template <typename Ours, typename Peer>
-void Pair(benchmark::State &state, const Ours &ours, const Peer &peer)
+// As Pair below, with prepare() called before each turn, outside the times
+// (a peer that consumes its input gets fresh copies there).
+template <typename Ours, typename Peer, typename Prepare>
+void Pair(benchmark::State &state, const Ours &ours, const Peer &peer, const Prepare &prepare)
 {
   using Clock = std::chrono::steady_clock;
   double oursSeconds = 0, peerSeconds = 0;
   int64_t turn = 0;
   for (auto _ : state) {
     const bool peerFirst = turn++ & 1;
+    prepare();
     const Clock::time_point start = Clock::now();
     if (peerFirst)
       peer();
@@ -39,6 +42,12 @@ void Pair(benchmark::State &state, const Ours &ours, const Peer &peer)
   state.counters["ours_ms"] = 1e3 * oursSeconds / n;
   state.counters["peer_ms"] = 1e3 * peerSeconds / n;
   state.counters["ratio"] = peerSeconds > 0 ? oursSeconds / peerSeconds : 0;
+}
+
+template <typename Ours, typename Peer>
+void Pair(benchmark::State &state, const Ours &ours, const Peer &peer)
+{
+  Pair(state, ours, peer, [] {});
 }
 
 } // namespace benchpair

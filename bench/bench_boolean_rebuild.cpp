@@ -1,11 +1,13 @@
 // Whole boolean rebuilds (union, subtract, intersection) of two overlapping
 // spheres of 10k to 500k triangles each, from the plug-in's sources compiled
 // in, beside CGAL's corefinement booleans on the same meshes in the same
-// run. The rebuild's counter bvh_share is the part of its time spent in the
+// run, and the two in turns with their ratio (BM_RebuildPair). The
+// rebuild's counter bvh_share is the part of its time spent in the
 // sections that query the host's BVH (the classification rays and both
 // crossing passes), read from the profiler's record of the last rebuild.
 #include <benchmark/benchmark.h>
 
+#include "BenchPair.h"
 #include "BooleanAssemble.h"
 #include "pluginhost/BooleanSurface.h"
 
@@ -66,83 +68,150 @@ double SectionShare(const char *const *names, int count)
   return whole > 0 ? part / whole : 0.0;
 }
 
+// One scene's rebuild with the operation into a result of its own, the
+// rebuild's diagnostics (on standard output) off while it lives.
+struct Rebuild {
+  Rebuild(Scene &s, uint8_t operation) : Result(NewMesh(Shape{}, "Result"))
+  {
+    if (!Y3d_Scene)
+      Y3d_Scene = Y3dScene_New("bench");
+    memset(&Component, 0, sizeof Component);
+    Component.Mesh0 = s.A;
+    Component.Mesh1 = s.B;
+    Component.Mesh0Model = s.MA;
+    Component.Mesh1Model = s.MB;
+    Component.Operation = operation;
+    Component.RemoveUnusedVertices = 1;
+    Y3dMergePolyGroups_Init(&Component.MergePolyGroups);
+    fflush(stdout);
+    saved = dup(1);
+    null = open("/dev/null", O_WRONLY);
+    if (null >= 0)
+      dup2(null, 1);
+  }
+  ~Rebuild()
+  {
+    fflush(stdout);
+    if (saved >= 0)
+      dup2(saved, 1);
+    for (int fd : {saved, null})
+      if (fd >= 0)
+        close(fd);
+    Y3d_TimerStack.Flags &= (uint8_t)~YTIMERSTACK_ENABLED;
+    free(Component.BNewVertices);
+    Release(Result);
+  }
+  void Run()
+  {
+    BooleanRebuild_Run(Result, &Component, 0, nullptr);
+    Failed += Component.MeshAPolygonsFailed + Component.MeshBPolygonsFailed;
+  }
+  int64_t Polygons() const
+  {
+    int64_t polygons = 0;
+    for (int64_t k = 0; k < Result->PolyGroups_Count; k++)
+      polygons += Result->PolyGroups[k]->Polygons_Count;
+    return polygons;
+  }
+  Y3dMesh *Result;
+  BooleanComponent Component;
+  int64_t Failed = 0;
+
+private:
+  int saved = -1, null = -1;
+};
+
+// CGAL's corefinement boolean of the operation on fresh copies of the
+// scene's surfaces (corefinement refines both inputs).
+struct Corefinement {
+  Corefinement(Scene &s, uint8_t operation) : S(s), Operation(operation) {}
+  void Prepare()
+  {
+    A = S.CA;
+    B = S.CB;
+    Out = Surface();
+  }
+  void Run()
+  {
+    bool ok = Operation == BOOLEAN_UNION      ? PMP::corefine_and_compute_union(A, B, Out)
+              : Operation == BOOLEAN_SUBTRACT ? PMP::corefine_and_compute_difference(A, B, Out)
+                                              : PMP::corefine_and_compute_intersection(A, B, Out);
+    benchmark::DoNotOptimize(ok);
+  }
+  Scene &S;
+  uint8_t Operation;
+  Surface A, B, Out;
+};
+
 void BM_Rebuild(benchmark::State &state)
 {
   Scene &s = SceneOf(state.range(0));
-  const uint8_t operation = (uint8_t)state.range(1);
-  if (!Y3d_Scene)
-    Y3d_Scene = Y3dScene_New("bench");
-  Y3dMesh *result = NewMesh(Shape{}, "Result");
-  BooleanComponent c;
-  memset(&c, 0, sizeof c);
-  c.Mesh0 = s.A;
-  c.Mesh1 = s.B;
-  c.Mesh0Model = s.MA;
-  c.Mesh1Model = s.MB;
-  c.Operation = operation;
-  c.RemoveUnusedVertices = 1;
-  Y3dMergePolyGroups_Init(&c.MergePolyGroups);
-  // The rebuild's diagnostics go to standard output: off for the run.
-  fflush(stdout);
-  const int saved = dup(1), null = open("/dev/null", O_WRONLY);
-  if (null >= 0)
-    dup2(null, 1);
-  int64_t failed = 0, polygons = 0;
-  for (auto _ : state) {
-    BooleanRebuild_Run(result, &c, 0, nullptr);
-    failed += c.MeshAPolygonsFailed + c.MeshBPolygonsFailed;
+  int64_t polygons = 0;
+  {
+    Rebuild rebuild(s, (uint8_t)state.range(1));
+    for (auto _ : state)
+      rebuild.Run();
+    polygons = rebuild.Polygons();
+    static const char *const bvh[] = {"_Boolean_Prep1", "PMesh0Edges-X-PMesh1Polys",
+                                      "PMesh1Edges-X-PMesh0Polys"};
+    state.counters["bvh_share"] = SectionShare(bvh, 3);
+    if (getenv("BOOLEAN_SECTIONS"))
+      for (int32_t i = 0; i < Y3d_TimerStack.Count; i++)
+        fprintf(stderr, "%*s%s %lld us\n", 2 * Y3d_TimerStack.Entries[i].Depth, "",
+                Y3d_TimerStack.Entries[i].Name,
+                (long long)(Y3d_TimerStack.Entries[i].End - Y3d_TimerStack.Entries[i].Start));
+    state.counters["failed"] =
+        (double)rebuild.Failed / (double)std::max<int64_t>(1, state.iterations());
   }
-  for (int64_t k = 0; k < result->PolyGroups_Count; k++)
-    polygons += result->PolyGroups[k]->Polygons_Count;
-  static const char *const bvh[] = {"_Boolean_Prep1", "PMesh0Edges-X-PMesh1Polys",
-                                    "PMesh1Edges-X-PMesh0Polys"};
-  state.counters["bvh_share"] = SectionShare(bvh, 3);
-  if (getenv("BOOLEAN_SECTIONS"))
-    for (int32_t i = 0; i < Y3d_TimerStack.Count; i++)
-      fprintf(stderr, "%*s%s %lld us\n", 2 * Y3d_TimerStack.Entries[i].Depth, "",
-              Y3d_TimerStack.Entries[i].Name,
-              (long long)(Y3d_TimerStack.Entries[i].End - Y3d_TimerStack.Entries[i].Start));
-  state.counters["failed"] = (double)failed / (double)std::max<int64_t>(1, state.iterations());
   state.counters["polygons"] = (double)polygons;
-  fflush(stdout);
-  if (saved >= 0)
-    dup2(saved, 1);
-  for (int fd : {saved, null})
-    if (fd >= 0)
-      close(fd);
-  Y3d_TimerStack.Flags &= (uint8_t)~YTIMERSTACK_ENABLED;
-  free(c.BNewVertices);
-  Release(result);
 }
 
 void BM_CgalCorefinement(benchmark::State &state)
 {
   Scene &s = SceneOf(state.range(0));
-  const uint8_t operation = (uint8_t)state.range(1);
-  int64_t faces = 0;
+  Corefinement peer(s, (uint8_t)state.range(1));
   for (auto _ : state) {
-    // Corefinement refines both inputs: each run starts from fresh copies.
     state.PauseTiming();
-    Surface a = s.CA, b = s.CB, out;
+    peer.Prepare();
     state.ResumeTiming();
-    bool ok = operation == BOOLEAN_UNION      ? PMP::corefine_and_compute_union(a, b, out)
-              : operation == BOOLEAN_SUBTRACT ? PMP::corefine_and_compute_difference(a, b, out)
-                                              : PMP::corefine_and_compute_intersection(a, b, out);
-    benchmark::DoNotOptimize(ok);
-    faces = (int64_t)out.number_of_faces();
+    peer.Run();
   }
-  state.counters["polygons"] = (double)faces;
+  state.counters["polygons"] = (double)peer.Out.number_of_faces();
 }
 
-void Sizes(benchmark::internal::Benchmark *b)
+// The rebuild and CGAL's corefinement in turns, with the ratio rebuild /
+// corefinement as a counter; CGAL's fresh copies are made outside the times.
+void BM_RebuildPair(benchmark::State &state)
+{
+  Scene &s = SceneOf(state.range(0));
+  const uint8_t operation = (uint8_t)state.range(1);
+  Corefinement peer(s, operation);
+  Rebuild rebuild(s, operation);
+  benchpair::Pair(
+      state, [&] { rebuild.Run(); }, [&] { peer.Run(); }, [&] { peer.Prepare(); });
+  state.counters["polygons"] = (double)rebuild.Polygons();
+  state.counters["peer_polygons"] = (double)peer.Out.number_of_faces();
+}
+
+void Cases(benchmark::internal::Benchmark *b)
 {
   for (int64_t triangles : {10000, 100000, 500000})
     for (int64_t operation : {BOOLEAN_UNION, BOOLEAN_SUBTRACT, BOOLEAN_INTERSECTION})
       b->Args({triangles, operation});
-  b->Unit(benchmark::kMillisecond)->UseRealTime();
+  b->Unit(benchmark::kMillisecond);
+}
+
+void Sizes(benchmark::internal::Benchmark *b)
+{
+  Cases(b);
+  b->UseRealTime();
 }
 
 BENCHMARK(BM_Rebuild)->Apply(Sizes);
 BENCHMARK(BM_CgalCorefinement)->Apply(Sizes);
+BENCHMARK(BM_RebuildPair)->Apply([](benchmark::internal::Benchmark *b) {
+  Cases(b);
+  b->UseManualTime();
+});
 
 } // namespace

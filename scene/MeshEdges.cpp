@@ -11,6 +11,8 @@
 #include <string.h>
 
 #include <algorithm>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -343,6 +345,65 @@ Y3dVertexLinks *Y3dVertexLinks_FromEdges(const Y3dEdge *edges, int64_t numOfEdge
   return links;
 }
 
+namespace {
+
+// The edge ends of every vertex in edge order, each neighbour once when
+// unique says so; false when an edge ends outside the vertices or memory
+// runs out. Each vertex's array is made once at the size of its edges and
+// left as large as growing it by 4 ends at a time would have made it.
+bool _LinksAddEdgeEnds(Y3dVertexLinks *links, int64_t size, const Y3dEdge *edges,
+                       int64_t numOfEdges, int64_t n, bool unique)
+{
+  std::vector<int64_t> ends;
+  try {
+    ends.assign((size_t)n, 0);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  for (int64_t i = 0; i < numOfEdges; i++) {
+    const int64_t s = edges[i].Start, e = edges[i].End;
+    if (s < 0 || e < 0 || s >= n || e >= n)
+      return false;
+    ends[(size_t)s]++;
+    ends[(size_t)e]++;
+  }
+  auto rounded = [](int64_t count) { return (count + 3) / 4 * 4; };
+  for (int64_t v = 0; v < n; v++) {
+    if (ends[(size_t)v] == 0)
+      continue;
+    Y3dVertexLinks *link = _LinkAt(links, v, size);
+    const int64_t allocated = rounded(ends[(size_t)v]);
+    link->EdgeEnds = (Y3dVertexLinkEnd *)malloc((size_t)allocated * sizeof(Y3dVertexLinkEnd));
+    if (!link->EdgeEnds)
+      return false;
+    link->EdgeEnds_CountAllocated = allocated;
+  }
+  for (int64_t i = 0; i < numOfEdges; i++) {
+    const int64_t s = edges[i].Start, e = edges[i].End;
+    Y3dVertexLinks *ls = _LinkAt(links, s, size), *le = _LinkAt(links, e, size);
+    if (!unique || _LinkFind(ls, e) < 0)
+      ls->EdgeEnds[ls->EdgeEnds_Count++] = {e, i};
+    if (!unique || _LinkFind(le, s) < 0)
+      le->EdgeEnds[le->EdgeEnds_Count++] = {s, i};
+  }
+  // Repeated edges leave fewer ends than the array was made for.
+  for (int64_t v = 0; unique && v < n; v++) {
+    Y3dVertexLinks *link = _LinkAt(links, v, size);
+    const int64_t allocated = rounded(link->EdgeEnds_Count);
+    if (allocated < link->EdgeEnds_CountAllocated) {
+      auto *shrunk = (Y3dVertexLinkEnd *)realloc(link->EdgeEnds,
+                                                 (size_t)allocated * sizeof(Y3dVertexLinkEnd));
+      if (shrunk) {
+        link->EdgeEnds = shrunk;
+        link->EdgeEnds_CountAllocated = allocated;
+      }
+    }
+  }
+  return true;
+}
+
+} // namespace
+
 int Y3dMesh_VertexLinksNewFree(Y3dVertexGeometry *geometry)
 {
   Y3dMesh *mesh = (Y3dMesh *)geometry;
@@ -376,16 +437,8 @@ Y3dVertexLinks *Y3dMesh_GetVertexLinksNew(Y3dMesh *mesh, uint16_t content)
     if (!polygons && mesh->NumOfEdges <= 0)
       printf("%s() %s:%d  <%s%s%s> %sIMPLEMENT ME%s Mesh has no Edges\n", __func__, Y_FILE_NAME,
              __LINE__, YCodeCyan, _MeshName(mesh), YCodeNormal, YCodeYellow, YCodeNormal);
-    for (int64_t i = 0; i < mesh->NumOfEdges; i++) {
-      const int64_t s = mesh->Edges[i].Start, e = mesh->Edges[i].End;
-      if (s < 0 || e < 0 || s >= n || e >= n)
-        return fail();
-      Y3dVertexLinks *ls = _LinkAt(links, s, size), *le = _LinkAt(links, e, size);
-      if ((!unique || _LinkFind(ls, e) < 0) && !_LinkAppend(ls, e, i))
-        return fail();
-      if ((!unique || _LinkFind(le, s) < 0) && !_LinkAppend(le, s, i))
-        return fail();
-    }
+    if (!_LinksAddEdgeEnds(links, size, mesh->Edges, mesh->NumOfEdges, n, unique))
+      return fail();
   }
   // The polygon corners at every vertex, hole corners included.
   for (int64_t k = 0; polygons && k < mesh->PolyGroups_Count; k++) {

@@ -15,6 +15,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -333,13 +334,36 @@ void _WingedWalk(Y3dMesh *mesh, Y3dVertexLinks *links)
 // Meshes of at least this many polygons get their winged edges at once.
 constexpr int64_t kAtOnceFrom = 8192;
 
-// A side as found by _WingedAtOnce: its polygon, group, walk word and edge
-// (-1: none).
-struct _Side {
-  Y3dPolygon *P;
-  int64_t Group;
-  int64_t Edge;
+// An array of n elements left uninitialised: the passes below write every
+// element they read, and fresh memory is not written twice.
+template <typename T> std::unique_ptr<T[]> _Scratch(size_t n)
+{
+  return std::unique_ptr<T[]>(new (std::nothrow) T[n]);
+}
+
+// A slot without an edge: the side was passed over or is no side at all.
+constexpr uint32_t kNoEdge = 0xFFFFFFFFu;
+
+// A side's entry at its edge without its polygon: the node positions of
+// the edge's ends in 15 bits each and the hole bit, or kUnpacked for a
+// polygon too long for them, whose entry is then made again.
+constexpr uint32_t kUnpacked = 0xFFFFFFFFu;
+
+uint32_t _PackEntry(const Y3dWingedEdgePolygon &entry)
+{
+  if (entry.Low < 0 || entry.Low >= 0x7FFF || entry.High < 0 || entry.High >= 0x7FFF)
+    return kUnpacked;
+  return (uint32_t)entry.Low | (uint32_t)entry.High << 15 |
+         (entry.Flags & Y3DWINGED_HOLE ? 1u << 30 : 0u);
+}
+
+// A side as the edges' lists are gathered: the polygon's place in the mesh
+// (its groups' polygons one after the other), the side's edge index word
+// (the walk word with the edge) and its packed entry.
+struct _EdgeSide {
+  uint32_t Polygon;
   uint32_t Word;
+  uint32_t Entry;
 };
 
 // Large meshes whose every side has its edge: the sides' edges are found
@@ -349,11 +373,16 @@ struct _Side {
 // vertex to itself or a group has strips alone: the walk then says so.
 // find(lo, hi) gives the side's edge, -1 when it has none, -2 when lo has no
 // edge at all (the side is passed over).
+// A side is kept in 8 bytes at its corner, the word written there (an edge
+// index below Y3DEDGEINDEX_MASK) and its entry made while the polygon is
+// at hand, and in 12 bytes at its edge; meshes beyond those sizes take the
+// walk.
 template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
 {
   enum { kChunk = 1024 };
   const int64_t n = mesh->VertexGeometry.NumOfVertices;
   const int64_t groups = mesh->PolyGroups_Count;
+  const int64_t edges = mesh->NumOfEdges;
   // Per polygon the first of its slots, one per node.
   std::vector<int64_t> groupFirst((size_t)groups + 1, 0);
   int64_t polygons = 0;
@@ -364,25 +393,27 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
     polygons += std::max<int64_t>(g->Polygons_Count, 0);
     groupFirst[(size_t)k + 1] = polygons;
   }
-  if (polygons < kAtOnceFrom)
+  if (polygons < kAtOnceFrom || polygons >= (int64_t)kNoEdge ||
+      edges >= (int64_t)Y3DEDGEINDEX_MASK)
     return false;
-  std::vector<int64_t> slotFirst;
-  std::vector<_Side> sides;
-  try {
-    slotFirst.resize((size_t)polygons + 1);
-    int64_t slots = 0;
-    for (int64_t k = 0; k < groups; k++) {
-      const Y3dPolyGroup *g = mesh->PolyGroups[k];
-      for (int64_t j = 0; j < g->Polygons_Count; j++) {
-        slotFirst[(size_t)(groupFirst[(size_t)k] + j)] = slots;
-        slots += std::max<int64_t>(g->Polygons[j].NumOfVertexNodes, 0);
-      }
+  auto slotFirst = _Scratch<uint32_t>((size_t)polygons + 1);
+  if (!slotFirst)
+    return false;
+  int64_t slots = 0;
+  for (int64_t k = 0; k < groups; k++) {
+    const Y3dPolyGroup *g = mesh->PolyGroups[k];
+    for (int64_t j = 0; j < g->Polygons_Count; j++) {
+      slotFirst[(size_t)(groupFirst[(size_t)k] + j)] = (uint32_t)slots;
+      slots += std::max<int64_t>(g->Polygons[j].NumOfVertexNodes, 0);
+      if (slots >= (int64_t)kNoEdge)
+        return false;
     }
-    slotFirst[(size_t)polygons] = slots;
-    sides.resize((size_t)slots);
-  } catch (const std::bad_alloc &) {
-    return false;
   }
+  slotFirst[(size_t)polygons] = (uint32_t)slots;
+  // Per slot the word and the packed entry.
+  auto words = _Scratch<std::pair<uint32_t, uint32_t>>((size_t)std::max<int64_t>(slots, 1));
+  if (!words)
+    return false;
   // The sides' edges; the edge indices written as the walk writes them.
   std::vector<uint8_t> odd((size_t)polygons, 0);
   for (int64_t k = 0; k < groups; k++) {
@@ -393,7 +424,9 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
       for (int64_t j = from; j < to; j++) {
         Y3dPolygon *p = &g->Polygons[j];
         const int64_t at = groupFirst[(size_t)k] + j;
-        _Side *slot = sides.data() + slotFirst[(size_t)at];
+        auto *slot = words.get() + slotFirst[(size_t)at];
+        std::fill(slot, words.get() + slotFirst[(size_t)at + 1],
+                  std::pair<uint32_t, uint32_t>{kNoEdge, kUnpacked});
         _PolygonSides(p, nodeSize, [&](int64_t a, int64_t b, uint32_t start) {
           if (a >= p->NumOfVertexNodes || b >= p->NumOfVertexNodes) {
             odd[(size_t)at] = 1;
@@ -401,8 +434,6 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
           }
           const int32_t va = _Index(p->VertexNodes, nodeSize, a);
           const int32_t vb = _Index(p->VertexNodes, nodeSize, b);
-          _Side &side = slot[a];
-          side = {p, k, -1, _WalkWord(start, va, vb)};
           if (va < 0 || vb < 0 || va >= n || vb >= n)
             return;
           if (va == vb) {
@@ -417,8 +448,10 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
             odd[(size_t)at] = 1;
             return;
           }
-          side.Edge = found;
-          _WriteEdgeIndex(p, nodeSize, offset, a, side.Word, side.Edge);
+          const uint32_t word = _WalkWord(start, va, vb);
+          slot[a] = {word | (uint32_t)found,
+                     _PackEntry(_WingedEntry(p, nodeSize, k, &mesh->Edges[found], word))};
+          _WriteEdgeIndex(p, nodeSize, offset, a, word, found);
         });
       }
     });
@@ -426,52 +459,60 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
   for (uint8_t o : odd)
     if (o)
       return false;
-  // Each edge's sides in walk order, then its entries, each polygon once.
-  const int64_t edges = mesh->NumOfEdges;
-  std::vector<int64_t> first((size_t)edges + 1, 0), order;
-  try {
-    for (const _Side &side : sides)
-      if (side.P && side.Edge >= 0)
-        first[(size_t)side.Edge + 1]++;
-    for (int64_t e = 0; e < edges; e++)
-      first[(size_t)e + 1] += first[(size_t)e];
-    order.resize((size_t)first[(size_t)edges]);
-  } catch (const std::bad_alloc &) {
+  // Each edge's sides in walk order, by a counting sort that fills each
+  // edge's range from its end (the slots taken backwards), leaving first[e]
+  // at the range's start.
+  auto first = _Scratch<uint32_t>((size_t)edges + 1);
+  if (!first)
     return false;
-  }
-  {
-    std::vector<int64_t> next(first.begin(), first.end() - 1);
-    for (size_t i = 0; i < sides.size(); i++)
-      if (sides[i].P && sides[i].Edge >= 0)
-        order[(size_t)next[(size_t)sides[i].Edge]++] = (int64_t)i;
-  }
+  std::fill(first.get(), first.get() + edges + 1, 0u);
+  for (int64_t i = 0; i < slots; i++)
+    if (words[(size_t)i].first != kNoEdge)
+      first[(size_t)(words[(size_t)i].first & Y3DEDGEINDEX_MASK)]++;
+  for (int64_t e = 0; e < edges; e++)
+    first[(size_t)e + 1] += first[(size_t)e];
+  auto order = _Scratch<_EdgeSide>((size_t)std::max<uint32_t>(first[(size_t)edges], 1));
+  if (!order)
+    return false;
+  for (int64_t at = polygons - 1; at >= 0; at--)
+    for (int64_t i = (int64_t)slotFirst[(size_t)at + 1] - 1; i >= (int64_t)slotFirst[(size_t)at];
+         i--) {
+      const auto [word, entry] = words[(size_t)i];
+      if (word != kNoEdge)
+        order[--first[(size_t)(word & Y3DEDGEINDEX_MASK)]] = {(uint32_t)at, word, entry};
+    }
+  words.reset();
+  // Each edge's entries, each polygon once: a polygon's sides lie side by
+  // side in the walk, so a polygon met again at an edge follows its first
+  // side there.
   _YThreads_ForEachChunk(edges, kChunk * 4, [&](int64_t from, int64_t to) {
     for (int64_t e = from; e < to; e++) {
-      const int64_t begin = first[(size_t)e], end = first[(size_t)e + 1];
+      const uint32_t begin = first[(size_t)e], end = first[(size_t)e + 1];
       if (begin == end)
         continue;
-      int32_t count = 0;
-      for (int64_t i = begin; i < end; i++) {
-        const Y3dPolygon *p = sides[(size_t)order[(size_t)i]].P;
-        bool listed = false;
-        for (int64_t m = begin; m < i && !listed; m++)
-          listed = sides[(size_t)order[(size_t)m]].P == p;
-        count += !listed;
-      }
+      int32_t count = 1;
+      for (uint32_t i = begin + 1; i < end; i++)
+        count += order[i].Polygon != order[i - 1].Polygon;
       Y3dWingedEdge &w = mesh->WingedEdges[e];
       w.Polygons = (Y3dWingedEdgePolygon *)malloc((size_t)count * sizeof(Y3dWingedEdgePolygon));
       if (!w.Polygons)
         continue;
       w.Polygons_CountAllocated = count;
-      for (int64_t i = begin; i < end; i++) {
-        const _Side &side = sides[(size_t)order[(size_t)i]];
-        bool listed = false;
-        for (int32_t m = 0; m < w.Polygons_Count && !listed; m++)
-          listed = w.Polygons[m].Polygon == side.P;
-        if (!listed)
-          w.Polygons[w.Polygons_Count++] =
-              _WingedEntry(side.P, mesh->PolyGroups[side.Group]->Base.VertexNodeSize, side.Group,
-                           &mesh->Edges[e], side.Word);
+      for (uint32_t i = begin; i < end; i++) {
+        const _EdgeSide &side = order[i];
+        if (i > begin && side.Polygon == order[i - 1].Polygon)
+          continue;
+        const int64_t k = std::upper_bound(groupFirst.begin(), groupFirst.end(),
+                                           (int64_t)side.Polygon) -
+                          groupFirst.begin() - 1;
+        Y3dPolyGroup *g = mesh->PolyGroups[k];
+        Y3dPolygon *p = &g->Polygons[side.Polygon - groupFirst[(size_t)k]];
+        Y3dWingedEdgePolygon &entry = w.Polygons[w.Polygons_Count++];
+        if (side.Entry == kUnpacked)
+          entry = _WingedEntry(p, g->Base.VertexNodeSize, k, &mesh->Edges[e], side.Word);
+        else
+          entry = {p, k, side.Entry & 0x7FFF, side.Entry >> 15 & 0x7FFF,
+                   _WingedFlags(side.Word, side.Entry >> 30 & 1)};
       }
     }
   });

@@ -334,6 +334,12 @@ int64_t _EdgePolysIntersect(uint8_t side, int32_t start, int32_t end, BEdgeInfo 
   int64_t found = 0;
   Y3dPolygon *crossed = nullptr;
   for (;;) {
+    // Most edges cross nothing: a search for any hit up to the edge's end,
+    // with the same triangle test and the same polygon passed over, tells
+    // them at a fraction of the cost of the closest hit along the whole ray,
+    // which is made only where there is a hit to find.
+    if (!Y3dShadowRay_IntersectBVH(otherView, &ray, crossed, remaining))
+      break;
     Y3dRayHit hit;
     hit.Triangle = nullptr;
     if (!Y3dRay_IntersectBVH(otherView, &ray, crossed, &hit) || !hit.Triangle ||

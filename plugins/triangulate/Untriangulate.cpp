@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 extern "C" {
@@ -36,8 +37,11 @@ bool _IsMesh(const void *object)
 // The mesh's edges by their (start, end) pair, as a search from the first
 // edge finds them: keyed by the start vertex (a row per vertex, its edges'
 // ends in index order), then by the end among the row's few edges. Edges
-// whose start is not a vertex of the mesh are never asked for.
-class _EdgeTable {
+// whose start is not a vertex of the mesh are never asked for. Index holds
+// an edge index (4 bytes where the mesh's edges allow it, so that the table
+// stays in the caches); a search can be announced first, the row fetched
+// ahead, then the row's entries.
+template <typename Index> class _EdgeTable {
 public:
   explicit _EdgeTable(const Y3dMesh *mesh) : vertices(mesh->VertexGeometry.NumOfVertices)
   {
@@ -45,15 +49,16 @@ public:
     rows.assign((size_t)std::max<int64_t>(vertices, 0) + 1, 0);
     for (int64_t i = 0; i < n; i++)
       if (_Valid(mesh->Edges[i].Start))
-        rows[(size_t)mesh->Edges[i].Start + 1]++;
+        rows[(size_t)mesh->Edges[i].Start]++;
     for (size_t v = 1; v < rows.size(); v++)
       rows[v] += rows[v - 1];
-    entries.resize((size_t)rows.back());
-    std::vector<int64_t> fill(rows.begin(), rows.end() - 1);
-    for (int64_t i = 0; i < n; i++) {
+    // Each row filled from its end, the edges taken backwards: the rows end
+    // at their starts, in index order.
+    entries.reset(new _Entry[std::max<size_t>((size_t)rows.back(), 1)]);
+    for (int64_t i = n - 1; i >= 0; i--) {
       const Y3dEdge &e = mesh->Edges[i];
       if (_Valid(e.Start))
-        entries[(size_t)fill[(size_t)e.Start]++] = {e.End, i};
+        entries[(size_t)--rows[(size_t)e.Start]] = {e.End, (Index)i};
     }
   }
   // The first edge from the smaller of the two vertices to the larger, or -1.
@@ -62,21 +67,35 @@ public:
     const int32_t start = std::min(a, b), end = std::max(a, b);
     if (!_Valid(start))
       return -1;
-    for (int64_t k = rows[(size_t)start]; k < rows[(size_t)start + 1]; k++)
+    for (Index k = rows[(size_t)start]; k < rows[(size_t)start + 1]; k++)
       if (entries[(size_t)k].End == end)
-        return entries[(size_t)k].Edge;
+        return (int64_t)entries[(size_t)k].Edge;
     return -1;
+  }
+  // Fetches ahead what Find(a, b) reads first: the row.
+  void FetchRow(int32_t a, int32_t b) const
+  {
+    const int32_t start = std::min(a, b);
+    if (_Valid(start))
+      __builtin_prefetch(&rows[(size_t)start]);
+  }
+  // Fetches ahead what Find(a, b) reads next: the row's entries.
+  void FetchEntries(int32_t a, int32_t b) const
+  {
+    const int32_t start = std::min(a, b);
+    if (_Valid(start))
+      __builtin_prefetch(&entries[(size_t)rows[(size_t)start]]);
   }
 
 private:
   bool _Valid(int32_t v) const { return v >= 0 && v < vertices; }
   struct _Entry {
     int32_t End;
-    int64_t Edge;
+    Index Edge;
   };
   int64_t vertices;
-  std::vector<int64_t> rows;
-  std::vector<_Entry> entries;
+  std::vector<Index> rows;
+  std::unique_ptr<_Entry[]> entries;
 };
 
 struct _Vec {
@@ -159,11 +178,33 @@ bool _SideOf(const Y3dWingedEdgePolygon &w, bool v0IsLow, int32_t nodeSize, _Sid
   return true;
 }
 
+// Fetches ahead the positions of a candidate's triangles' corners.
+void _FetchPositions(const Y3dMesh *mesh, const Y3dWingedEdge &w)
+{
+  if (!w.Polygons || w.Polygons_Count != 2)
+    return;
+  const Y3dVertexGeometry &g = mesh->VertexGeometry;
+  for (int t = 0; t < 2; t++) {
+    const Y3dPolygon *p = w.Polygons[t].Polygon;
+    if (!p || !p->VertexNodes || p->NumOfVertexNodes != 3 || w.Polygons[t].PolyGroup < 0 ||
+        w.Polygons[t].PolyGroup >= mesh->PolyGroups_Count)
+      continue;
+    const int32_t nodeSize = mesh->PolyGroups[w.Polygons[t].PolyGroup]->Base.VertexNodeSize;
+    for (int64_t k = 0; k < 3; k++) {
+      const int32_t v = _NodeVertex(p, nodeSize, k);
+      if (v >= 0 && v < g.NumOfVertices)
+        __builtin_prefetch((const char *)g.Vertices + (int64_t)v * g.VertexSize);
+    }
+  }
+}
+
 // What the tests of the pairing rule that only read found for a candidate:
-// the edges from each triangle's third vertex to the edge's ends, and
-// whether the texture seam test is still to be made.
+// the edges from each triangle's third vertex to the edge's ends (first as
+// their ends, then as found in the edge table), and whether the texture
+// seam test is still to be made.
 struct _Pair {
   int64_t Candidate;
+  int32_t Ends[4][2];
   int64_t Outer[4];
   bool CompareLater;
 };
@@ -175,7 +216,7 @@ struct _Pair {
 // candidate order: comparing attributes the comparison does not know
 // prints a line.
 bool _EdgePairs(const Y3dMesh *mesh, const Y3dWingedEdge *winged, const Y3dEdge *edge,
-                const _EdgeTable &table, const std::vector<char> &compareNow, _Pair *pair)
+                const std::vector<char> &compareNow, _Pair *pair)
 {
   if (!winged || winged->Polygons_Count != 2 || !winged->Polygons)
     return false;
@@ -214,8 +255,10 @@ bool _EdgePairs(const Y3dMesh *mesh, const Y3dWingedEdge *winged, const Y3dEdge 
   }
   int k = 0;
   for (int32_t o : {s1.Other, s2.Other})
-    for (int32_t v : {v0, v1})
-      pair->Outer[k++] = table.Find(o, v);
+    for (int32_t v : {v0, v1}) {
+      pair->Ends[k][0] = o;
+      pair->Ends[k++][1] = v;
+    }
   return true;
 }
 
@@ -223,15 +266,14 @@ bool _EdgePairs(const Y3dMesh *mesh, const Y3dWingedEdge *winged, const Y3dEdge 
 // gives 1 unless it is selected already, its texture seam test (when left
 // to this point) fails, or a triangle's other edge was selected already,
 // the triangle being merged elsewhere.
-int _EdgeSelect(Y3dMesh *mesh, const Y3dWingedEdge *winged, Y3dEdge *edge,
-                const _EdgeTable &table, const _Pair &pair)
+int _EdgeSelect(Y3dMesh *mesh, const Y3dWingedEdge *winged, Y3dEdge *edge, const _Pair &pair)
 {
   if (edge->Flags & Y3DEDGE_SELECTED)
     return 0;
   if (pair.CompareLater) {
     const std::vector<char> now((size_t)mesh->PolyGroups_Count, 1);
     _Pair again;
-    if (!_EdgePairs(mesh, winged, edge, table, now, &again))
+    if (!_EdgePairs(mesh, winged, edge, now, &again))
       return 0;
   }
   for (int64_t e : pair.Outer)
@@ -358,8 +400,8 @@ int _GeometryUntriangulate(Y3dGeometry *geometry)
   const std::vector<int64_t> listed = _Candidates(mesh, &all);
   const int64_t candidates = all ? mesh->NumOfEdges : (int64_t)listed.size();
   int64_t selected = 0;
-  if (mesh->Edges && mesh->WingedEdges && candidates > 0) {
-    const _EdgeTable table(mesh);
+  // The pass with the edge table of the mesh's size.
+  auto run = [&](const auto &table) {
     std::vector<char> compareNow((size_t)mesh->PolyGroups_Count, 0);
     for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
       compareNow[(size_t)k] =
@@ -376,43 +418,68 @@ int _GeometryUntriangulate(Y3dGeometry *geometry)
     _YThreads_ForEachChunk(candidates, chunk, [&](int64_t from, int64_t to) {
       std::vector<_Pair> &found = pairs[(size_t)(from / chunk)];
       // Given every candidate, this is the calling thread alone: each
-      // selection follows its tests at once.
+      // selection follows its tests.
       const bool alone = from == 0 && to == candidates;
       if (alone)
         doneAlone = true; // written only where no other chunk runs beside it
+      // A pair found waits for the searches of its triangles' other edges
+      // until kWait pairs more are found, its table rows fetched when it
+      // comes, the rows' entries half way; the pairs leave in candidate
+      // order, and no test that only reads looks at the selections.
+      enum { kWait = 8, kAhead = 8 };
+      _Pair waiting[kWait];
+      int64_t came = 0, left = 0;
+      auto leave = [&] {
+        _Pair &pair = waiting[left++ % kWait];
+        for (int k = 0; k < 4; k++)
+          pair.Outer[k] = table.Find(pair.Ends[k][0], pair.Ends[k][1]);
+        const int64_t e = at(pair.Candidate);
+        if (alone)
+          selected += _EdgeSelect(mesh, &mesh->WingedEdges[e], &mesh->Edges[e], pair);
+        else
+          found.push_back(pair);
+      };
       for (int64_t i = from; i < to; i++) {
         // The records a later candidate reads lie apart in memory: fetched
         // ahead, the polygon lists first, then their polygons, then the
         // polygons' corners.
-        if (i + 64 < to)
-          __builtin_prefetch(mesh->WingedEdges[at(i + 64)].Polygons);
-        if (i + 32 < to) {
-          const Y3dWingedEdge &ahead = mesh->WingedEdges[at(i + 32)];
+        if (i + 4 * kAhead < to)
+          __builtin_prefetch(mesh->WingedEdges[at(i + 4 * kAhead)].Polygons);
+        if (i + 3 * kAhead < to) {
+          const Y3dWingedEdge &ahead = mesh->WingedEdges[at(i + 3 * kAhead)];
           if (ahead.Polygons && ahead.Polygons_Count == 2) {
             __builtin_prefetch(ahead.Polygons[0].Polygon);
             __builtin_prefetch(ahead.Polygons[1].Polygon);
           }
         }
-        if (i + 16 < to) {
-          const Y3dWingedEdge &ahead = mesh->WingedEdges[at(i + 16)];
+        if (i + 2 * kAhead < to) {
+          const Y3dWingedEdge &ahead = mesh->WingedEdges[at(i + 2 * kAhead)];
           if (ahead.Polygons && ahead.Polygons_Count == 2 && ahead.Polygons[0].Polygon &&
               ahead.Polygons[1].Polygon) {
             __builtin_prefetch(ahead.Polygons[0].Polygon->VertexNodes);
             __builtin_prefetch(ahead.Polygons[1].Polygon->VertexNodes);
           }
         }
+        if (i + kAhead < to)
+          _FetchPositions(mesh, mesh->WingedEdges[at(i + kAhead)]);
         const int64_t e = at(i);
         _Pair pair;
-        if (_EdgePairs(mesh, &mesh->WingedEdges[e], &mesh->Edges[e], table, compareNow, &pair)) {
+        if (_EdgePairs(mesh, &mesh->WingedEdges[e], &mesh->Edges[e], compareNow, &pair)) {
           pair.Candidate = i;
-          if (alone)
-            selected += _EdgeSelect(mesh, &mesh->WingedEdges[e], &mesh->Edges[e], table, pair);
-          else
-            found.push_back(pair);
+          for (const auto &ends : pair.Ends)
+            table.FetchRow(ends[0], ends[1]);
+          if (came - left == kWait)
+            leave();
+          waiting[came++ % kWait] = pair;
+          if (came - left > kWait / 2)
+            for (const auto &ends : waiting[(came - 1 - kWait / 2) % kWait].Ends)
+              table.FetchEntries(ends[0], ends[1]);
         }
         if (alone)
           progress.At(i, candidates);
       }
+      while (left < came)
+        leave();
     });
     size_t list = 0, next = 0;
     for (int64_t i = 0; i < candidates && !doneAlone; i++) {
@@ -422,11 +489,16 @@ int _GeometryUntriangulate(Y3dGeometry *geometry)
       }
       if (list < pairs.size() && pairs[list][next].Candidate == i) {
         const int64_t e = at(i);
-        selected += _EdgeSelect(mesh, &mesh->WingedEdges[e], &mesh->Edges[e], table,
-                                pairs[list][next++]);
+        selected += _EdgeSelect(mesh, &mesh->WingedEdges[e], &mesh->Edges[e], pairs[list][next++]);
       }
       progress.At(i, candidates);
     }
+  };
+  if (mesh->Edges && mesh->WingedEdges && candidates > 0) {
+    if (mesh->NumOfEdges < (int64_t)UINT32_MAX)
+      run(_EdgeTable<uint32_t>(mesh));
+    else
+      run(_EdgeTable<int64_t>(mesh));
   }
   Y3dMesh_EdgeFlagsUpdate(mesh);
   return selected > 0 ? 0 : YRES_NOTHING_TO_DO;

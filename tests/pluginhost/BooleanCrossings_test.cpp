@@ -422,6 +422,120 @@ TEST(BooleanCrossings, EdgeEndsAndPlanesFollowTheRayRules)
   Y3dRWAccelerator_FreeContents(&view, nullptr, 1);
 }
 
+// The crossings of an edge as the closest-hit walk alone found them, kept
+// as the reference: the closest hit along the whole ray from the start, then
+// from each crossing on, the polygon crossed passed over, until a hit lies
+// beyond the rest of the edge.
+std::vector<BEdgeHit> ClosestHitWalk(const BEdgeInfo &edge, uint8_t side, Y3dRWAccelerator *view)
+{
+  std::vector<BEdgeHit> hits;
+  float remaining = edge.Length;
+  if (!(remaining > 0.0f))
+    return hits;
+  Y3dRay ray;
+  memcpy(ray.Origin, edge.StartPosition, sizeof ray.Origin);
+  memcpy(ray.Direction, edge.Direction, sizeof ray.Direction);
+  ray.Flags = 0;
+  ray.SkipPrimitive = nullptr;
+  Y3dPolygon *crossed = nullptr;
+  for (;;) {
+    Y3dRayHit hit;
+    hit.Triangle = nullptr;
+    if (!Y3dRay_IntersectBVH(view, &ray, crossed, &hit) || !hit.Triangle || hit.T > remaining)
+      break;
+    BEdgeHit h = {};
+    h.Vertex = -1;
+    h.Kind = (ray.Flags & Y3DRAY_FRONT_FACE) ? BHIT_ENTERS : BHIT_LEAVES;
+    h.Distance = hit.T;
+    for (int a = 0; a < 3; a++)
+      h.Position[a] = ray.Origin[a] + ray.Direction[a] * hit.T;
+    h.Triangle = hit.Triangle;
+    h.U = hit.U;
+    h.V = hit.V;
+    h.Polygon = hit.Triangle->polygon;
+    h.Side = side;
+    hits.push_back(h);
+    remaining -= hit.T;
+    memcpy(ray.Origin, h.Position, sizeof ray.Origin);
+    crossed = h.Polygon;
+  }
+  return hits;
+}
+
+// Every edge's crossings, bit for bit, are those of the closest-hit walk:
+// the edges of both meshes of each pair, segments between random points of
+// the other mesh's box, and segments that end on a crossing the walk found
+// (the end at the hit point, a hair short of it and a hair beyond).
+TEST(BooleanCrossings, EdgeCrossingsAreThoseOfTheClosestHitWalk)
+{
+  std::mt19937 random(149);
+  for (const PairCase &c : Cases()) {
+    SCOPED_TRACE(c.Name);
+    Pair pair(c.A, c.B, c.Translation, c.Rotation, c.Scaling);
+    pair.Run();
+    int64_t compared = 0, crossing = 0;
+    for (const uint8_t side : {BSIDE_A, BSIDE_B}) {
+      const BSide &cut = side == BSIDE_A ? pair.Work.A : pair.Work.B;
+      BSide &other = side == BSIDE_A ? pair.Work.B : pair.Work.A;
+      Y3dRWAccelerator view;
+      Y3dAccelerator_CopyToThread(other.Accelerator, &view, 1, nullptr);
+      Y3dAccelerator_ResetForRendering(other.Accelerator, &view);
+      auto compare = [&](const float *from, const float *to) {
+        BVertex vertices[2] = {};
+        memcpy(vertices[0].Position, from, 12);
+        memcpy(vertices[1].Position, to, 12);
+        BEdgeInfo edge = {};
+        const int64_t n =
+            _EdgePolysIntersect(side, 0, 1, &edge, vertices, other.PolygonInfos, &view);
+        const std::vector<BEdgeHit> expected = ClosestHitWalk(edge, side, &view);
+        EXPECT_EQ(n, (int64_t)expected.size());
+        EXPECT_EQ(edge.Hits_Count, (int64_t)expected.size());
+        for (int64_t h = 0; h < std::min<int64_t>(edge.Hits_Count, (int64_t)expected.size()); h++) {
+          const BEdgeHit &got = edge.Hits[h], &want = expected[(size_t)h];
+          EXPECT_TRUE(got.Kind == want.Kind && got.Triangle == want.Triangle &&
+                      got.Polygon == want.Polygon && got.Side == want.Side &&
+                      got.Vertex == want.Vertex &&
+                      memcmp(&got.Distance, &want.Distance, 4) == 0 &&
+                      memcmp(got.Position, want.Position, 12) == 0 &&
+                      memcmp(&got.U, &want.U, 4) == 0 && memcmp(&got.V, &want.V, 4) == 0)
+              << "hit " << h;
+        }
+        free(edge.Hits);
+        compared++;
+        crossing += !expected.empty();
+        return expected;
+      };
+      for (int64_t i = 0; i < cut.NumOfEdges; i++) {
+        const BEdgeInfo &e = cut.Edges[i];
+        const std::vector<BEdgeHit> hits = compare(e.StartPosition, e.EndPosition);
+        // Ends on, just short of and just beyond each crossing.
+        for (const BEdgeHit &h : hits)
+          for (const float scale : {1.0f, 0.9999999f, 1.0000001f}) {
+            float end[3];
+            for (int a = 0; a < 3; a++)
+              end[a] = e.StartPosition[a] + (h.Position[a] - e.StartPosition[a]) * scale;
+            compare(e.StartPosition, end);
+          }
+      }
+      const float *lo = view.BVH ? view.BVH->Nodes[0].BBoxMin : nullptr;
+      const float *hi = view.BVH ? view.BVH->Nodes[0].BBoxMax : nullptr;
+      ASSERT_NE(lo, nullptr);
+      std::uniform_real_distribution<float> unit(-0.2f, 1.2f);
+      for (int k = 0; k < 400; k++) {
+        float p[2][3];
+        for (auto &point : p)
+          for (int a = 0; a < 3; a++)
+            point[a] = lo[a] + (hi[a] - lo[a]) * unit(random);
+        compare(p[0], p[1]);
+      }
+      Y3dRWAccelerator_FreeContents(&view, nullptr, 1);
+    }
+    if (strcmp(c.Name, "apart") != 0) {
+      EXPECT_GT(crossing, 50) << compared;
+    }
+  }
+}
+
 // An edge whose vertex lies outside the mesh's vertices (a damaged mesh)
 // crosses nothing; the others are cut as before.
 TEST(BooleanCrossings, AnEdgeOutsideTheVerticesCrossesNothing)
