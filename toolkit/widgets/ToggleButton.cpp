@@ -60,20 +60,10 @@ XyToggleButtonPart *_Part(XyWidget *w)
   return &_Widget(w)->Toggle;
 }
 
-XyLabelPart *_Label(XyWidget *w)
-{
-  return &_Widget(w)->Label;
-}
-
-XyPrimitivePart *_Primitive(XyWidget *w)
-{
-  return &_Widget(w)->Primitive;
-}
-
-int32_t _Shadow(XyWidget *w)
-{
-  return (int32_t)_Primitive(w)->Base.Head.ShadowThickness;
-}
+XYBUTTON_LABEL_LAYOUT(XyToggleButtonWidget);
+constexpr auto &_Label = _XyButton_Label;
+constexpr auto &_Primitive = _XyButton_Primitive;
+constexpr auto &_Shadow = _XyButton_Shadow;
 
 bool _HasFace(XyWidget *w)
 {
@@ -358,13 +348,9 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
   XyLabelPart *label = _Label(w);
   XyPrimitivePart *p = _Primitive(w);
   XyLabelContents *c = &label->Contents;
-  const int32_t W = (int32_t)w->Width, H = (int32_t)w->Height, ST = _Shadow(w);
-  if (W == 0 || H == 0)
+  if (!_XyButton_ReadyToDraw(w, _Layout))
     return nullptr;
-  // A layout still pending (a menu pane's new left column) is settled
-  // first, whichever path draws: the first drawing is made at realization.
-  if (w->UpdateFlags & XYLABEL_LAYOUT_PENDING)
-    _Layout(w, W, H);
+  const int32_t W = (int32_t)w->Width, H = (int32_t)w->Height, ST = _Shadow(w);
   const bool face = _HasFace(w);
   XyButtonLook k = _XyButton_Look(w, p, face, &t->ArmColor, &c->Foreground);
   k.TopShadow = _XyButton_Gained(k.Face, XyTopShadowFactor);
@@ -470,9 +456,7 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
     }
   }
   _XyButton_SaveStage(w, image, armed ? "armed-04" : "04", _DebugNames);
-  w->RedrawCounter++;
-  XyString_Verbosity = 0;
-  return owned ? _XyButton_Deliver(w, image, true) : target;
+  return _XyButton_Finish(w, image, owned, target);
 }
 
 void _Redraw(XyWidget *w)
@@ -530,25 +514,14 @@ void _Init(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
   t->IndicatorSizeXGiven = t->IndicatorSizeX != 0;
   t->IndicatorSizeYGiven = t->IndicatorSizeY != 0;
   t->IndicatorSizeGiven = t->IndicatorSize != 0;
-  int32_t pw, ph;
-  t->SubButtonWidth = 0;
-  _PreferredSize(w, &pw, &ph);
-  if (t->SubButtonType) {
-    t->SubButtonWidth = ph * 5 / 4;
-    _PreferredSize(w, &pw, &ph);
-  }
-  w->Width = w->PreferredWidth = (uint32_t)pw;
-  w->Height = w->PreferredHeight = (uint32_t)ph;
-  _Layout(w, pw, ph);
+  _XyButton_InitialSize(w, &t->SubButtonWidth, t->SubButtonType, _PreferredSize, _Layout);
   t->TurningOffEnabled = 1;
 }
 
 void _Free(XyWidget *w)
 {
   XyToggleButtonPart *t = _Part(w);
-  _XyButton_Release(t->ActiveImage);
-  _XyButton_Release(t->ArmImage);
-  XyLabelWidget_class->Free(w);
+  _XyButton_Free(w, t->ActiveImage, t->ArmImage);
   // Dropped under the same lock, so that a toggle made meanwhile on another
   // thread cannot find an entry that is about to go.
   std::lock_guard<std::mutex> lock(_CacheMutex);
@@ -583,8 +556,7 @@ uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
 
 void _Resize(XyWidget *w)
 {
-  _Layout(w, (int32_t)w->Width, (int32_t)w->Height);
-  _Xy_CoreResize(w);
+  _XyButton_Resize(w, _Layout);
   w->UpdateFlags |= XYUPDATE_REDRAW;
 }
 
@@ -596,10 +568,7 @@ int _QueryGeometry(XyWidget *w, XyWidgetGeometry *request, XyWidgetGeometry *pre
 
 void _ClassRedraw(XyWidget *w, XyEvent *event)
 {
-  if (w->UpdateFlags & XYLABEL_LAYOUT_PENDING)
-    _Layout(w, (int32_t)w->Width, (int32_t)w->Height);
-  if (Xy_IsUpdateEnabled(w))
-    _XyCore_Redraw(w, event, _Picture, w->UpdateFlags & XYUPDATE_REDRAW);
+  _XyButton_ClassRedraw(w, event, _Layout, _Picture);
 }
 
 void _Realize(XyWidget *w, void *attributes)
@@ -744,30 +713,13 @@ XyResource _Resources[] = {
   XYBUTTON_CORE_RESOURCES,
   XYBUTTON_CORE_RESOURCE(Sensitive, Sensitive, Boolean, 1),
   TOGGLE_RESOURCE(ShadowThickness, Size, Dimension, Primitive.Base.Head.ShadowThickness, 0),
-  TOGGLE_RESOURCE(MarginSizeX, Margin, Dimension, Primitive.MarginSizeX, 0),
-  TOGGLE_RESOURCE(MarginSizeY, Margin, Dimension, Primitive.MarginSizeY, 2),
-  TOGGLE_RESOURCE(MarginLeft, Margin, Dimension, Primitive.MarginLeft, 0),
-  TOGGLE_RESOURCE(MarginRight, Margin, Dimension, Primitive.MarginRight, 0),
-  TOGGLE_RESOURCE(MarginTop, Margin, Dimension, Primitive.MarginTop, 0),
-  TOGGLE_RESOURCE(MarginBottom, Margin, Dimension, Primitive.MarginBottom, 0),
-  TOGGLE_RESOURCE(GapWidth, Size, Int, Primitive.GapWidth, -1),
-  TOGGLE_RESOURCE(HighlightThickness, Size, Int, Primitive.HighlightThickness, -1),
-  TOGGLE_RESOURCE(Accelerator, String, String, Label.Accelerator, 0),
-  CONTENTS_RESOURCE(AcceleratorText, String, XyString, AcceleratorText, 0),
-  CONTENTS_RESOURCE(LabelImage, LabelImage, Image, LabelImage, 0),
-  CONTENTS_RESOURCE(LabelInsensitiveImage, LabelImage, Image, LabelInsensitiveImage, 0),
-  CONTENTS_RESOURCE(ImageBlendMode, Value, Int, ImageBlendMode, -1),
-  CONTENTS_RESOURCE(ImageSizeXPtr, SizePtr, IntPtr, ImageSizeXPtr, 0),
-  CONTENTS_RESOURCE(ImageSizeYPtr, SizePtr, IntPtr, ImageSizeYPtr, 0),
-  CONTENTS_RESOURCE(ForegroundColor, Color, Color, Foreground.ValuePtr, 0),
-  CONTENTS_RESOURCE(ForegroundColorPtr, Color, RGBAiColorPtr, Foreground.SharedPtr, 0),
+  XYBUTTON_MARGIN_RESOURCES(0, 2),
+  XYBUTTON_ACCELERATOR_RESOURCES,
+  XYBUTTON_IMAGE_RESOURCES,
+  XYBUTTON_FOREGROUND_RESOURCES,
   CONTENTS_RESOURCE(SpacingX, Spacing, Dimension, SpacingX, 2),
   CONTENTS_RESOURCE(SpacingY, Spacing, Dimension, SpacingY, 2),
-  CONTENTS_RESOURCE(LabelShadowOffset, Offset, Int, LabelShadowOffset, 0),
-  CONTENTS_RESOURCE(LabelShadowBlur, Size, Int, LabelShadowBlur, 0),
-  TOGGLE_RESOURCE(LabelAlignmentX, Value, Alignment, Label.LabelAlignmentX, XYLABEL_ALIGN_BEGINNING),
-  TOGGLE_RESOURCE(LabelAlignmentY, Value, Alignment, Label.LabelAlignmentY, XYLABEL_ALIGN_CENTER),
-  CONTENTS_RESOURCE(LabelType, Type, LabelType, LabelType, XYLABEL_STRING),
+  XYBUTTON_ALIGNMENT_RESOURCES(XYLABEL_ALIGN_BEGINNING),
   TOGGLE_RESOURCE(FontList, FontList, FontList, Label.FontList, 0),
   CONTENTS_RESOURCE(LabelString, LabelString, XyString, LabelString, 0),
   TOGGLE_RESOURCE(Mnemonic, Value, Char, Label.Mnemonic, 0),
@@ -829,11 +781,7 @@ XyWidgetClassRec _Class = {
 
 void _SetState(XyWidget *w, uint16_t set, uint16_t clear)
 {
-  if (!_IsToggle(w))
-    return;
-  XyToggleButtonPart *t = _Part(w);
-  t->State = (uint16_t)((t->State | set) & ~clear);
-  _Redraw(w);
+  _XyButton_SetState(w, _IsToggle(w) ? &_Part(w)->State : nullptr, set, clear, _Redraw);
 }
 
 void _DDestroy(XyDWidget *item)
