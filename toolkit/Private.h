@@ -201,6 +201,18 @@ inline void _XyGeometry_Reply(const XyWidget *widget, XyWidgetGeometry *reply, u
   reply->RequestMode = _XyGeometry_ChangedMode(widget, width, height);
 }
 
+// Takes the preferred size from the function and answers a size query
+// with it (none when there is no reply record).
+inline void _XyGeometry_ReplyPreferred(XyWidget *widget, XyWidgetGeometry *reply,
+                                       void (*preferred)(XyWidget *w, int32_t *width,
+                                                         int32_t *height))
+{
+  int32_t width, height;
+  preferred(widget, &width, &height);
+  if (reply)
+    _XyGeometry_Reply(widget, reply, (uint32_t)width, (uint32_t)height);
+}
+
 // Asks a constraint child's QueryGeometry for its preferred size (with the
 // proposal, or none) and stores the answer in its constraint head; false,
 // storing nothing, when the class has no QueryGeometry (GeometryUpdate.cpp).

@@ -501,11 +501,7 @@ void _Resize(XyWidget *w)
 
 int _QueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *reply)
 {
-  int32_t width, height;
-  _PreferredSize(w, &width, &height);
-  if (reply) {
-    _XyGeometry_Reply(w, reply, (uint32_t)width, (uint32_t)height);
-  }
+  _XyGeometry_ReplyPreferred(w, reply, _PreferredSize);
   return 0;
 }
 

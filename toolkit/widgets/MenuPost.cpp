@@ -457,15 +457,25 @@ XyMenuBar *_PostedNode(XyWidget *w)
   return node;
 }
 
-void _MenuBarSelect(XyWidget *w, XyEvent *, char **, uint32_t *)
+// A selection on the widget's posted tree: its node, and where the pointer
+// is (the item and level under it); null, posting it, for an idle tree.
+XyMenuBar *_SelectionAt(XyWidget *w, XyWidget **item, int32_t *level, int *where)
 {
   XyMenuBar *node = _PostedNode(w);
+  if (node)
+    *where = _PointerLocation(node, item, level);
+  return node;
+}
+
+void _MenuBarSelect(XyWidget *w, XyEvent *, char **, uint32_t *)
+{
+  XyWidget *item;
+  int32_t n;
+  int where;
+  XyMenuBar *node = _SelectionAt(w, &item, &n, &where);
   if (!node)
     return;
   XyMenuBarState *s = node->State;
-  XyWidget *item;
-  int32_t n;
-  const int where = _PointerLocation(node, &item, &n);
   switch (where) {
   case kOutside:
   case kInBar:
@@ -536,13 +546,13 @@ void _MenuBarSelect(XyWidget *w, XyEvent *, char **, uint32_t *)
 
 void _DoSelect(XyWidget *w, XyEvent *event, char **, uint32_t *)
 {
-  XyMenuBar *node = _PostedNode(w);
+  XyWidget *item;
+  int32_t n;
+  int where;
+  XyMenuBar *node = _SelectionAt(w, &item, &n, &where);
   if (!node)
     return;
   XyMenuBarState *s = node->State;
-  XyWidget *item;
-  int32_t n;
-  const int where = _PointerLocation(node, &item, &n);
   switch (where) {
   case kOutside:
     if (s->FirstTopLevel && s->FirstTopLevel->Cascade)

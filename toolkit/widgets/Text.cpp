@@ -249,11 +249,8 @@ void _Resize(XyWidget *w)
 
 int _QueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *preferred)
 {
-  if (preferred) {
-    int32_t pw, ph;
-    _PreferredSize(w, &pw, &ph);
-    _XyGeometry_Reply(w, preferred, (uint32_t)pw, (uint32_t)ph);
-  }
+  if (preferred)
+    _XyGeometry_ReplyPreferred(w, preferred, _PreferredSize);
   return 0;
 }
 
