@@ -404,3 +404,72 @@ void _XyButton_SetState(XyWidget *w, uint16_t *state, uint16_t set, uint16_t cle
   *state = (uint16_t)((*state | set) & ~clear);
   redraw(w);
 }
+
+void _XyButton_Requested(XyWidget *w, int32_t *width, int32_t *height)
+{
+  if (w->RequestedWidth > 0)
+    *width = (int32_t)w->RequestedWidth;
+  if (w->RequestedHeight > 0)
+    *height = (int32_t)w->RequestedHeight;
+  *width = std::max(*width, 1);
+  *height = std::max(*height, 1);
+}
+
+bool _XyButton_DrawMenuRow(YpImage *image, const XyButtonLook &k, int32_t W, int32_t H,
+                           bool armed, int32_t sub, bool subArmed, int32_t inset, int rowStyle)
+{
+  XyImage_DrawLeftRightVLines(image, W, H, Yc_RGBAiToRGBAp8(&k.TopShadow),
+                              Yc_RGBAiToRGBAp8(&k.BottomShadow));
+  if (!armed)
+    return false;
+  float arm[4];
+  Yc_RGBAiToRGBAf32(&k.Arm, arm);
+  if (subArmed && sub > 0) {
+    XyImage_DrawHighlight(image, Xy_PushButtonStyle, XYORIENTATION_V, W - sub - 1, inset, sub,
+                          1.2f, 1.0f, H - 2 * inset, 0, arm, 1);
+    return false;
+  }
+  XyImage_DrawHighlight(image, rowStyle, XYORIENTATION_V, 0, 1, W - sub, 1.2f, 1.0f, H - 2, 0,
+                        arm, 1);
+  return true;
+}
+
+template <typename D>
+D *_XyButton_NewDeferred(XyDClass *cls, const char *placement, const char *label,
+                         uint8_t mnemonic, const char *accelerator, const char *acceleratorText,
+                         const char *tip, XyCallbackProc callback, void *clientData)
+{
+  auto *item = (D *)_XyDeferredWidget_New(label, cls, nullptr);
+  if (!item)
+    return nullptr;
+  item->Head.Placement = _XyButton_Copy(placement);
+  item->Tip = _XyButton_Copy(tip);
+  item->Accelerator = _XyButton_Copy(accelerator);
+  item->AcceleratorText = _XyButton_Copy(acceleratorText);
+  item->Mnemonic = mnemonic;
+  item->Callback = callback;
+  item->ClientData = clientData;
+  return item;
+}
+
+template XyDPushButton *_XyButton_NewDeferred<XyDPushButton>(XyDClass *, const char *,
+                                                             const char *, uint8_t, const char *,
+                                                             const char *, const char *,
+                                                             XyCallbackProc, void *);
+template XyDToggleButton *_XyButton_NewDeferred<XyDToggleButton>(XyDClass *, const char *,
+                                                                 const char *, uint8_t,
+                                                                 const char *, const char *,
+                                                                 const char *, XyCallbackProc,
+                                                                 void *);
+
+void _XyButton_CallDeferred(XyWidget *w, const XyDCallbackList *list, XyCallbackProc callback,
+                            void *clientData, void *callData)
+{
+  for (int64_t i = 0; list && i < list->Count; i++) {
+    const XyCallbackRec &entry = list->Entries[i];
+    if (entry.Callback)
+      entry.Callback(w, entry.Closure, callData);
+  }
+  if (callback)
+    callback(w, clientData, callData);
+}

@@ -80,10 +80,14 @@ inline int32_t _XyButton_Shadow(XyWidget *w)
 {
   return (int32_t)_XyButton_Primitive(w)->Base.Head.ShadowThickness;
 }
-// A button record of this type begins as the label widget's.
-#define XYBUTTON_LABEL_LAYOUT(type)                                                    \
+// A button record of this type begins as the label widget's: the file's
+// own _Label, _Primitive and _Shadow are the shared ones.
+#define XYBUTTON_LABEL_PARTS(type)                                                     \
   static_assert(offsetof(type, Primitive) == offsetof(XyLabelWidget, Primitive) &&     \
-                offsetof(type, Label) == offsetof(XyLabelWidget, Label))
+                offsetof(type, Label) == offsetof(XyLabelWidget, Label));              \
+  constexpr auto &_Label = _XyButton_Label;                                            \
+  constexpr auto &_Primitive = _XyButton_Primitive;                                    \
+  constexpr auto &_Shadow = _XyButton_Shadow
 
 // The colour scaled by a theme factor (lighter above 1, darker below).
 YcRGBAiColor _XyButton_Gained(const YcRGBAiColor &color, float factor);
@@ -116,6 +120,17 @@ void _XyButton_Ungrab(XyWidget *w, XyEvent *event);
 void _XyButton_EnterLeave(XyWidget *w, XyEvent *event, bool enter, uint16_t *state, bool grabbed,
                           void (*redraw)(XyWidget *w),
                           void (*report)(XyWidget *w, int32_t reason, XyEvent *event));
+
+// A preferred size the creator's requested width and height replace, at
+// least 1 by 1.
+void _XyButton_Requested(XyWidget *w, int32_t *width, int32_t *height);
+
+// A button's row in a menu pane: the shadow lines at its ends and, while
+// armed, the highlight, over the sub-button of width `sub` (inset by
+// `inset` at top and bottom) when it is armed, else over the row beside it
+// in `rowStyle`. True when the row itself was highlighted.
+bool _XyButton_DrawMenuRow(YpImage *image, const struct XyButtonLook &k, int32_t W, int32_t H,
+                           bool armed, int32_t sub, bool subArmed, int32_t inset, int rowStyle);
 
 // A size the self-resize policy allows: policy bit 0 shrinks, bit 1 grows.
 uint32_t _XyButton_ResizeTo(uint32_t current, int32_t wanted, uint8_t policy);
@@ -216,6 +231,18 @@ void _XyButton_Call(XyWidget *w, XyCallbackList *list, int32_t reason, XyEvent *
 // set and cleared, drawn at once by `redraw`.
 void _XyButton_SetState(XyWidget *w, uint16_t *state, uint16_t set, uint16_t clear,
                         void (*redraw)(XyWidget *w));
+
+// A new deferred push or toggle record of the class with the texts
+// (owned copies), mnemonic and callback common to both; not yet registered.
+template <typename D>
+D *_XyButton_NewDeferred(XyDClass *cls, const char *placement, const char *label,
+                         uint8_t mnemonic, const char *accelerator, const char *acceleratorText,
+                         const char *tip, XyCallbackProc callback, void *clientData);
+
+// The deferred record's callback: its list's entries (when `list`), then
+// its own callback.
+void _XyButton_CallDeferred(XyWidget *w, const XyDCallbackList *list, XyCallbackProc callback,
+                            void *clientData, void *callData);
 
 // The texts of a deferred button record: owned copies, freed and cleared.
 char *_XyButton_Copy(const char *text);

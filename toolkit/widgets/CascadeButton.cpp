@@ -15,20 +15,12 @@
 
 namespace {
 
-XyCascadeButtonWidget *_Widget(XyWidget *w)
-{
-  return (XyCascadeButtonWidget *)w;
-}
-
 XyCascadeButtonPart *_Part(XyWidget *w)
 {
-  return &_Widget(w)->Cascade;
+  return &((XyCascadeButtonWidget *)w)->Cascade;
 }
 
-XYBUTTON_LABEL_LAYOUT(XyCascadeButtonWidget);
-constexpr auto &_Label = _XyButton_Label;
-constexpr auto &_Primitive = _XyButton_Primitive;
-constexpr auto &_Shadow = _XyButton_Shadow;
+XYBUTTON_LABEL_PARTS(XyCascadeButtonWidget);
 
 int32_t _Gap(XyWidget *w)
 {

@@ -16,20 +16,12 @@ int32_t Xy_PushButtonMarginTop = 1;
 
 namespace {
 
-XyPushButtonWidget *_Widget(XyWidget *w)
-{
-  return (XyPushButtonWidget *)w;
-}
-
 XyPushButtonPart *_Part(XyWidget *w)
 {
-  return &_Widget(w)->PushButton;
+  return &((XyPushButtonWidget *)w)->PushButton;
 }
 
-XYBUTTON_LABEL_LAYOUT(XyPushButtonWidget);
-constexpr auto &_Label = _XyButton_Label;
-constexpr auto &_Primitive = _XyButton_Primitive;
-constexpr auto &_Shadow = _XyButton_Shadow;
+XYBUTTON_LABEL_PARTS(XyPushButtonWidget);
 
 bool _IsButton(XyWidget *w)
 {
@@ -58,12 +50,7 @@ void _PreferredSize(XyWidget *w, int32_t *width, int32_t *height)
   if (c->AcceleratorString.Count > 0)
     *width += c->AcceleratorWidth + (int32_t)c->SpacingX;
   *height = 2 * f + c->ContentHeight + 2 * p->MarginSizeY + p->MarginTop + p->MarginBottom;
-  if (w->RequestedWidth > 0)
-    *width = (int32_t)w->RequestedWidth;
-  if (w->RequestedHeight > 0)
-    *height = (int32_t)w->RequestedHeight;
-  *width = std::max(*width, 1);
-  *height = std::max(*height, 1);
+  _XyButton_Requested(w, width, height);
 }
 
 void _Layout(XyWidget *w, int32_t W, int32_t H)
@@ -168,23 +155,11 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
   YcRGBAiColor text = k.Text;
   int antiAlias = 1;
   if (menu) {
-    XyImage_DrawLeftRightVLines(image, W, H, Yc_RGBAiToRGBAp8(&k.TopShadow),
-                                Yc_RGBAiToRGBAp8(&k.BottomShadow));
-    if (armed) {
-      float arm[4];
-      Yc_RGBAiToRGBAf32(&k.Arm, arm);
-      const int32_t o = b->OptionsWidth;
-      if (b->State & XYBUTTON_SUB_ARMED && o > 0) {
-        XyImage_DrawHighlight(image, Xy_PushButtonStyle, XYORIENTATION_V, W - o - 1, bw + d, o,
-                              1.2f, 1.0f, H - 2 * (bw + d), 0, arm, 1);
-      } else {
-        XyImage_DrawHighlight(image, Xy_PushButtonStyle, XYORIENTATION_V, 0, 1, W - o, 1.2f,
-                              1.0f, H - 2, 0, arm, 1);
-        if (Yc_LumaRGBAi(&k.TopShadow) > Yc_LumaRGBAi(&k.Text)) {
-          text = k.TopShadow;
-          antiAlias = 0;
-        }
-      }
+    if (_XyButton_DrawMenuRow(image, k, W, H, armed, b->OptionsWidth,
+                              b->State & XYBUTTON_SUB_ARMED, bw + d, Xy_PushButtonStyle) &&
+        Yc_LumaRGBAi(&k.TopShadow) > Yc_LumaRGBAi(&k.Text)) {
+      text = k.TopShadow;
+      antiAlias = 0;
     }
     _DrawOptionsImage(image, w, b->OptionsWidth);
   } else {
@@ -471,16 +446,11 @@ XyDPushButton *XyPushButton_AddImg(XyApp *app, const char *placement, const char
                                    YpImage *activeImage, YpImage *armImage,
                                    int32_t imageBlendMode)
 {
-  auto *item = (XyDPushButton *)_XyDeferredWidget_New(label, &XyDPushButton_class, nullptr);
+  auto *item = _XyButton_NewDeferred<XyDPushButton>(&XyDPushButton_class, placement, label,
+                                                     mnemonic, accelerator, acceleratorText, tip,
+                                                     callback, clientData);
   if (!item)
     return nullptr;
-  item->Head.Placement = _XyButton_Copy(placement);
-  item->Tip = _XyButton_Copy(tip);
-  item->Accelerator = _XyButton_Copy(accelerator);
-  item->AcceleratorText = _XyButton_Copy(acceleratorText);
-  item->Mnemonic = mnemonic;
-  item->Callback = callback;
-  item->ClientData = clientData;
   item->OptionsButton = options;
   item->Image = image, item->ActiveImage = activeImage, item->ArmImage = armImage;
   for (YpImage *held : {image, activeImage, armImage})
@@ -517,11 +487,6 @@ void _XyCB_PushButton(XyWidget *button, void *record, void *callData)
   }
   if (data && data->Reason != XYCR_ACTIVATE && data->Reason != XYCR_ACTIVATE_OPTIONS)
     return;
-  for (int64_t i = 0; i < item->ActivateCallback.Count; i++) {
-    XyCallbackRec &entry = item->ActivateCallback.Entries[i];
-    if (entry.Callback)
-      entry.Callback(button, entry.Closure, callData);
-  }
-  if (item->Callback)
-    item->Callback(button, item->ClientData, callData);
+  _XyButton_CallDeferred(button, &item->ActivateCallback, item->Callback, item->ClientData,
+                         callData);
 }

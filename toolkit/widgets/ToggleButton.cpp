@@ -50,20 +50,12 @@ void _CacheDrop()
 // Indicator flags beyond the state bits.
 enum { kMenuFlag = 0x08, kLitFlag = 0x10, kRadioFlag = 0x20 };
 
-XyToggleButtonWidget *_Widget(XyWidget *w)
-{
-  return (XyToggleButtonWidget *)w;
-}
-
 XyToggleButtonPart *_Part(XyWidget *w)
 {
-  return &_Widget(w)->Toggle;
+  return &((XyToggleButtonWidget *)w)->Toggle;
 }
 
-XYBUTTON_LABEL_LAYOUT(XyToggleButtonWidget);
-constexpr auto &_Label = _XyButton_Label;
-constexpr auto &_Primitive = _XyButton_Primitive;
-constexpr auto &_Shadow = _XyButton_Shadow;
+XYBUTTON_LABEL_PARTS(XyToggleButtonWidget);
 
 bool _HasFace(XyWidget *w)
 {
@@ -135,12 +127,7 @@ void _PreferredSize(XyWidget *w, int32_t *width, int32_t *height)
             p->MarginTop + p->MarginBottom;
   if (t->ButtonType == XYTOGGLE_SORT && t->SortDirectionArrowOn && w->Sensitive && t->Editable)
     *width += 2 * _Shadow(w) + _SortArrowSize(w, *height) + 4;
-  if (w->RequestedWidth > 0)
-    *width = (int32_t)w->RequestedWidth;
-  if (w->RequestedHeight > 0)
-    *height = (int32_t)w->RequestedHeight;
-  *width = std::max(*width, 1);
-  *height = std::max(*height, 1);
+  _XyButton_Requested(w, width, height);
 }
 
 void _Layout(XyWidget *w, int32_t W, int32_t H)
@@ -385,21 +372,12 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
   YcRGBAiColor text = k.Text;
   int antiAlias = 1;
   if (menu) {
-    XyImage_DrawLeftRightVLines(image, W, H, Yc_RGBAiToRGBAp8(&k.TopShadow),
-                                Yc_RGBAiToRGBAp8(&k.BottomShadow));
-    if (armed) {
-      float arm[4];
-      Yc_RGBAiToRGBAf32(&k.Arm, arm);
-      const int32_t o = t->SubButtonWidth;
-      if (o > 0 && t->State & XYBUTTON_SUB_ARMED)
-        XyImage_DrawHighlight(image, Xy_PushButtonStyle, XYORIENTATION_V, W - o - 1, bw + d, o,
-                              1.2f, 1.0f, H - 2 * (bw + d), 0, arm, 1);
-      else
-        XyImage_DrawHighlight(image, o > 0 ? Xy_PushButtonStyle : Xy_ToggleButtonStyle,
-                              XYORIENTATION_V, 0, 1, W - o, 1.2f, 1.0f, H - 2, 0, arm, 1);
-      if (!(t->State & XYBUTTON_SUB_ARMED) && Yc_LumaRGBAi(&k.TopShadow) > Yc_LumaRGBAi(&k.Text))
-        text = k.TopShadow, antiAlias = 0;
-    }
+    const int32_t o = t->SubButtonWidth;
+    _XyButton_DrawMenuRow(image, k, W, H, armed, o, t->State & XYBUTTON_SUB_ARMED, bw + d,
+                          o > 0 ? Xy_PushButtonStyle : Xy_ToggleButtonStyle);
+    if (armed && !(t->State & XYBUTTON_SUB_ARMED) &&
+        Yc_LumaRGBAi(&k.TopShadow) > Yc_LumaRGBAi(&k.Text))
+      text = k.TopShadow, antiAlias = 0;
     // The armed row is the menu's current item, not a preview of a click:
     // its indicator shows the toggle's own state.
     if (t->IndicatorOn)
@@ -873,17 +851,12 @@ XyDToggleButton *XyToggleButton_Add(XyApp *app, const char *placement, int state
                                     const char *acceleratorText, void *, const char *tip,
                                     XyCallbackProc callback, void *clientData)
 {
-  auto *item = (XyDToggleButton *)_XyDeferredWidget_New(label, &XyDToggleButton_class, nullptr);
+  auto *item = _XyButton_NewDeferred<XyDToggleButton>(&XyDToggleButton_class, placement, label,
+                                                       mnemonic, accelerator, acceleratorText,
+                                                       tip, callback, clientData);
   if (!item)
     return nullptr;
-  item->Head.Placement = _XyButton_Copy(placement);
-  item->Accelerator = _XyButton_Copy(accelerator);
-  item->AcceleratorText = _XyButton_Copy(acceleratorText);
-  item->Tip = _XyButton_Copy(tip);
   item->State = (uint8_t)state;
-  item->Mnemonic = mnemonic;
-  item->Callback = callback;
-  item->ClientData = clientData;
   _XyDeferredWidget_Register(app, &item->Head);
   return item;
 }
@@ -894,12 +867,8 @@ void _XyCB_ToggleButton(XyWidget *toggle, void *record, void *callData)
   auto *data = (XyToggleButtonCallbackData *)callData;
   if (!item)
     return;
-  if (data && data->Reason == XYCR_VALUE_CHANGED)
-    for (int64_t i = 0; i < item->ValueChangedCallback.Count; i++) {
-      XyCallbackRec &entry = item->ValueChangedCallback.Entries[i];
-      if (entry.Callback)
-        entry.Callback(toggle, entry.Closure, callData);
-    }
-  if (item->Callback)
-    item->Callback(toggle, item->ClientData, callData);
+  _XyButton_CallDeferred(toggle,
+                         data && data->Reason == XYCR_VALUE_CHANGED ? &item->ValueChangedCallback
+                                                                    : nullptr,
+                         item->Callback, item->ClientData, callData);
 }
