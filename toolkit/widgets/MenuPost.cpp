@@ -458,21 +458,25 @@ XyMenuBar *_PostedNode(XyWidget *w)
 }
 
 // A selection on the widget's posted tree: its node, and where the pointer
-// is (the item and level under it); null, posting it, for an idle tree.
-XyMenuBar *_SelectionAt(XyWidget *w, XyWidget **item, int32_t *level, int *where)
+// is (the item and level under it); no node, posting it, for an idle tree.
+struct _Selection {
+  XyMenuBar *Node;
+  XyWidget *Item;
+  int32_t Level;
+  int Where;
+};
+
+_Selection _SelectionAt(XyWidget *w)
 {
-  XyMenuBar *node = _PostedNode(w);
-  if (node)
-    *where = _PointerLocation(node, item, level);
-  return node;
+  _Selection at{_PostedNode(w), nullptr, 0, 0};
+  if (at.Node)
+    at.Where = _PointerLocation(at.Node, &at.Item, &at.Level);
+  return at;
 }
 
 void _MenuBarSelect(XyWidget *w, XyEvent *, char **, uint32_t *)
 {
-  XyWidget *item;
-  int32_t n;
-  int where;
-  XyMenuBar *node = _SelectionAt(w, &item, &n, &where);
+  auto [node, item, n, where] = _SelectionAt(w);
   if (!node)
     return;
   XyMenuBarState *s = node->State;
@@ -546,10 +550,7 @@ void _MenuBarSelect(XyWidget *w, XyEvent *, char **, uint32_t *)
 
 void _DoSelect(XyWidget *w, XyEvent *event, char **, uint32_t *)
 {
-  XyWidget *item;
-  int32_t n;
-  int where;
-  XyMenuBar *node = _SelectionAt(w, &item, &n, &where);
+  auto [node, item, n, where] = _SelectionAt(w);
   if (!node)
     return;
   XyMenuBarState *s = node->State;
