@@ -127,12 +127,7 @@ XyConstraintClassRec xyConstraintClassRec = {
     .SetValuesAlmost = XyInheritSetValuesAlmost,
     .Realize = XyInheritRealize,
   },
-  .Composite = {
-    .GeometryManager = XyInheritGeometryManager,
-    .ChangeManaged = XyInheritChangeManaged,
-    .InsertChild = XyInheritInsertChild,
-    .DeleteChild = XyInheritDeleteChild,
-  },
+  .Composite = _XyInheritedComposite,
   .Constraint = {
     .ConstraintSize = sizeof(XyConstraintHead),
   },

@@ -79,6 +79,13 @@ int _BooleanWord(const char *text)
   return -1;
 }
 
+// 1 or 0 for the Boolean words into *value; false for other text.
+bool _ParseBoolean(const char *text, int32_t *value)
+{
+  *value = _BooleanWord(text);
+  return *value >= 0;
+}
+
 int32_t _Int(XrmValue *from)
 {
   int32_t value = 0;
@@ -90,6 +97,23 @@ int32_t _Int(XrmValue *from)
 const char *_Text(XrmValue *from)
 {
   return (const char *)from->addr;
+}
+
+// A conversion of text by `parse`: the extra arguments warned of, a text
+// that does not parse failed, a value outside [low, high] reported (and
+// stored all the same), the value stored as T.
+template <typename T>
+uint8_t _FromText(XyDisplay *display, uint32_t *numArgs, XrmValue *from, XrmValue *to, T *holder,
+                  const char *function, const char *message, const char *type,
+                  bool (*parse)(const char *, int32_t *), int64_t low, int64_t high)
+{
+  _ExtraArgs(display, numArgs, function, message);
+  int32_t value;
+  if (!parse(_Text(from), &value))
+    return _XyConverterFail(display, from, type);
+  if (value < low || value > high)
+    _XyConverterFail(display, from, type);
+  return _XyConverterDone(display, from, to, (T)value, holder, type);
 }
 
 } // namespace
@@ -121,81 +145,36 @@ XY_INT_CONVERTER(XyCvtIntToUnsignedChar, uint8_t,
                  "Integer to UnsignedChar conversion needs no extra arguments", value)
 #undef XY_INT_CONVERTER
 
-uint8_t XyCvtStringToBoolean(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
-                             XrmValue *to, void **)
-{
-  static uint8_t holder;
-  _ExtraArgs(display, numArgs, "XyCvtStringToBoolean",
-             "String to Boolean conversion needs no extra arguments");
-  int word = _BooleanWord(_Text(from));
-  if (word < 0)
-    return _XyConverterFail(display, from, "Boolean");
-  return _XyConverterDone(display, from, to, (uint8_t)word, &holder, "Boolean");
-}
+// The text converters to a Boolean or an integer: a text that does not
+// parse fails; a value out of the type's range is reported and stored all
+// the same.
+#define XY_TEXT_CONVERTER(name, type, message, typeName, parse, low, high)                  \
+  uint8_t name(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from, XrmValue *to, \
+               void **)                                                                      \
+  {                                                                                          \
+    static type holder;                                                                      \
+    return _FromText(display, numArgs, from, to, &holder, #name, message, typeName, parse, low, \
+                     high);                                                                  \
+  }
 
-uint8_t XyCvtStringToBool(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
-                          XrmValue *to, void **)
-{
-  static int32_t holder;
-  _ExtraArgs(display, numArgs, "XyCvtStringToBool",
-             "String to Bool conversion needs no extra arguments");
-  int word = _BooleanWord(_Text(from));
-  if (word < 0)
-    return _XyConverterFail(display, from, "Bool");
-  return _XyConverterDone(display, from, to, (int32_t)word, &holder, "Bool");
-}
-
-uint8_t XyCvtStringToInt(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
-                         XrmValue *to, void **)
-{
-  static int32_t holder;
-  _ExtraArgs(display, numArgs, "XyCvtStringToInt",
-             "String to Integer conversion needs no extra arguments");
-  int32_t value;
-  if (!_ParseNumber(_Text(from), &value))
-    return _XyConverterFail(display, from, "Int");
-  return _XyConverterDone(display, from, to, value, &holder, "Int");
-}
-
-uint8_t XyCvtStringToShort(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
-                           XrmValue *to, void **)
-{
-  static int16_t holder;
-  _ExtraArgs(display, numArgs, "XyCvtStringToShort",
-             "String to Integer conversion needs no extra arguments");
-  int32_t value;
-  if (!_ParseNumber(_Text(from), &value))
-    return _XyConverterFail(display, from, "Short");
-  return _XyConverterDone(display, from, to, (int16_t)value, &holder, "Short");
-}
-
-uint8_t XyCvtStringToUnsignedChar(XyDisplay *display, XrmValue *, uint32_t *numArgs,
-                                  XrmValue *from, XrmValue *to, void **)
-{
-  static uint8_t holder;
-  _ExtraArgs(display, numArgs, "XyCvtStringToUnsignedChar",
-             "String to Integer conversion needs no extra arguments");
-  int32_t value;
-  if (!_ParseNumber(_Text(from), &value))
-    return _XyConverterFail(display, from, "UChar");
-  if (value < 0 || value > 255)
-    _XyConverterFail(display, from, "UChar");
-  return _XyConverterDone(display, from, to, (uint8_t)value, &holder, "UChar");
-}
-
-uint8_t XyCvtStringToDimension(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
-                               XrmValue *to, void **)
-{
-  static int32_t holder;
-  _ExtraArgs(display, numArgs, "XyCvtStringToDimension",
-             "String to Dimension conversion needs no extra arguments");
-  int32_t value;
-  if (!_ParseNumber(_Text(from), &value))
-    return _XyConverterFail(display, from, "Dimension");
-  if (value < 0)
-    _XyConverterFail(display, from, "Dimension");
-  return _XyConverterDone(display, from, to, value, &holder, "Dimension");
-}
+XY_TEXT_CONVERTER(XyCvtStringToBoolean, uint8_t,
+                  "String to Boolean conversion needs no extra arguments", "Boolean",
+                  _ParseBoolean, 0, 1)
+XY_TEXT_CONVERTER(XyCvtStringToBool, int32_t, "String to Bool conversion needs no extra arguments",
+                  "Bool", _ParseBoolean, 0, 1)
+XY_TEXT_CONVERTER(XyCvtStringToInt, int32_t,
+                  "String to Integer conversion needs no extra arguments", "Int", _ParseNumber,
+                  INT32_MIN, INT32_MAX)
+XY_TEXT_CONVERTER(XyCvtStringToShort, int16_t,
+                  "String to Integer conversion needs no extra arguments", "Short", _ParseNumber,
+                  INT32_MIN, INT32_MAX)
+XY_TEXT_CONVERTER(XyCvtStringToUnsignedChar, uint8_t,
+                  "String to Integer conversion needs no extra arguments", "UChar", _ParseNumber,
+                  0, 255)
+XY_TEXT_CONVERTER(XyCvtStringToDimension, int32_t,
+                  "String to Dimension conversion needs no extra arguments", "Dimension",
+                  _ParseNumber, 0, INT32_MAX)
+#undef XY_TEXT_CONVERTER
 
 uint8_t XyCvtStringToFloat(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
                            XrmValue *to, void **)

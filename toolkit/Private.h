@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <span>
 #include <type_traits>
 
 #include "xy.h"
@@ -23,6 +24,68 @@ extern XyPrimitiveClassRec xyPrimitiveClassRec;
 extern XyCompositeClassRec xyShellClassRec;
 extern XyCompositeClassRec xyWMShellClassRec;
 extern XyCompositeClassRec xyTopLevelShellClassRec;
+
+// A composite class part that inherits all four procedures.
+inline constexpr XyCompositeClassPart _XyInheritedComposite = {
+  .GeometryManager = XyInheritGeometryManager,
+  .ChangeManaged = XyInheritChangeManaged,
+  .InsertChild = XyInheritInsertChild,
+  .DeleteChild = XyInheritDeleteChild,
+};
+
+// What a shell class has of its own; a null procedure where the shells
+// inherit one (Resize, Realize and the composite procedures) is inherited.
+struct XyShellClassSpec {
+  const char *Name;
+  uint64_t InstanceSize;
+  XyWidgetClassRec *SuperClass;
+  std::span<XyResource> Resources;
+  XyInitProc Init;
+  XyWidgetProc Free;
+  XySetValuesProc SetValues;
+  XyGetValuesHookProc GetValuesHook;
+  XyWidgetProc Resize;
+  XyRedrawProc Redraw;
+  XyRealizeProc Realize;
+  const void *Translations;
+  uint8_t Compress;            // exposure, motion and crossings alike
+  XyGeometryManagerProc GeometryManager;
+  XyWidgetProc ChangeManaged;
+  XyInsertChildProc InsertChild;
+};
+
+// The class record of a shell class: what the spec gives, the rest as all
+// shells have it (the SetValuesAlmost and DeleteChild inherited).
+constexpr XyCompositeClassRec _XyShellClass(const XyShellClassSpec &s)
+{
+  return {
+    .Core = {
+      .Name = s.Name,
+      .InstanceSize = s.InstanceSize,
+      .SuperClass = s.SuperClass,
+      .Init = s.Init,
+      .Free = s.Free,
+      .Resources = s.Resources.data(),
+      .NumResources = (int32_t)s.Resources.size(),
+      .SetValues = s.SetValues,
+      .GetValuesHook = s.GetValuesHook,
+      .Resize = s.Resize ? s.Resize : XyInheritResize,
+      .SetValuesAlmost = XyInheritSetValuesAlmost,
+      .Redraw = s.Redraw,
+      .Realize = s.Realize ? s.Realize : XyInheritRealize,
+      .CompressExposure = s.Compress,
+      .CompressMotion = s.Compress,
+      .CompressEnterLeave = s.Compress,
+      .Translations = s.Translations,
+    },
+    .Composite = {
+      .GeometryManager = s.GeometryManager ? s.GeometryManager : XyInheritGeometryManager,
+      .ChangeManaged = s.ChangeManaged ? s.ChangeManaged : XyInheritChangeManaged,
+      .InsertChild = s.InsertChild ? s.InsertChild : XyInheritInsertChild,
+      .DeleteChild = XyInheritDeleteChild,
+    },
+  };
+}
 
 // One resource record of a field of `type`.
 #define XY_RESOURCE(name, cls, rep, type, field, kind, def)                                      \
@@ -136,6 +199,18 @@ inline void _XyGeometry_Reply(const XyWidget *widget, XyWidgetGeometry *reply, u
 {
   reply->Width = width, reply->Height = height;
   reply->RequestMode = _XyGeometry_ChangedMode(widget, width, height);
+}
+
+// Takes the preferred size from the function and answers a size query
+// with it (none when there is no reply record).
+inline void _XyGeometry_ReplyPreferred(XyWidget *widget, XyWidgetGeometry *reply,
+                                       void (*preferred)(XyWidget *w, int32_t *width,
+                                                         int32_t *height))
+{
+  int32_t width, height;
+  preferred(widget, &width, &height);
+  if (reply)
+    _XyGeometry_Reply(widget, reply, (uint32_t)width, (uint32_t)height);
 }
 
 // Asks a constraint child's QueryGeometry for its preferred size (with the

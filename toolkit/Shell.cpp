@@ -543,141 +543,50 @@ XyResource _ApplicationShellResources[] = {
 
 // --- class records ---
 
-XyCompositeClassRec xyShellClassRec = {
-  .Core = {
-    .Name = "Shell",
-    .InstanceSize = sizeof(XyShellWidget),
-    .SuperClass = &xyCompositeClassRec.Core,
-    .Init = _WShellInit,
-    .Free = _WShellFree,
-    .Resources = _ShellResources,
-    .NumResources = (int32_t)std::size(_ShellResources),
-    .SetValues = _WShellSetValues,
-    .GetValuesHook = _WShellGetValuesHook,
-    .Resize = _WShellResize,
-    .SetValuesAlmost = XyInheritSetValuesAlmost,
-    .Realize = _Realize,
-  },
-  .Composite = {
-    .GeometryManager = _WShellGeometryManager,
-    .ChangeManaged = _WShellChangeManaged,
-    .InsertChild = XyInheritInsertChild,
-    .DeleteChild = XyInheritDeleteChild,
-  },
-};
+// Each shell class's own procedures and lists; the rest is inherited.
+constinit XyCompositeClassRec xyShellClassRec = _XyShellClass({
+  .Name = "Shell", .InstanceSize = sizeof(XyShellWidget), .SuperClass = &xyCompositeClassRec.Core,
+  .Resources = _ShellResources,
+  .Init = _WShellInit, .Free = _WShellFree, .SetValues = _WShellSetValues,
+  .GetValuesHook = _WShellGetValuesHook, .Resize = _WShellResize, .Realize = _Realize,
+  .GeometryManager = _WShellGeometryManager, .ChangeManaged = _WShellChangeManaged,
+});
 
-XyCompositeClassRec xyOverrideShellClassRec = {
-  .Core = {
-    .Name = "OverrideShell",
-    .InstanceSize = sizeof(XyShellWidget),
-    .SuperClass = &xyShellClassRec.Core,
-    .Resources = _OverrideShellResources,
-    .NumResources = (int32_t)std::size(_OverrideShellResources),
-    .Resize = XyInheritResize,
-    .SetValuesAlmost = XyInheritSetValuesAlmost,
-    .Realize = XyInheritRealize,
-  },
-  .Composite = {
-    .GeometryManager = XyInheritGeometryManager,
-    .ChangeManaged = XyInheritChangeManaged,
-    .InsertChild = XyInheritInsertChild,
-    .DeleteChild = XyInheritDeleteChild,
-  },
-};
+constinit XyCompositeClassRec xyOverrideShellClassRec = _XyShellClass({
+  .Name = "OverrideShell", .InstanceSize = sizeof(XyShellWidget),
+  .SuperClass = &xyShellClassRec.Core, .Resources = _OverrideShellResources,
+});
 
-XyCompositeClassRec xyWMShellClassRec = {
-  .Core = {
-    .Name = "WMShell",
-    .InstanceSize = sizeof(XyWMShellWidget),
-    .SuperClass = &xyShellClassRec.Core,
-    .Init = _WWMShellInit,
-    .Free = _WWMShellFree,
-    .Resources = _WMShellResources,
-    .NumResources = (int32_t)std::size(_WMShellResources),
-    .SetValues = _WWMShellSetValues,
-    .Resize = XyInheritResize,
-    .SetValuesAlmost = XyInheritSetValuesAlmost,
-    .Redraw = _WShellRedraw,
-    .Realize = XyInheritRealize,
-  },
-  .Composite = {
-    .GeometryManager = XyInheritGeometryManager,
-    .ChangeManaged = XyInheritChangeManaged,
-    .InsertChild = XyInheritInsertChild,
-    .DeleteChild = XyInheritDeleteChild,
-  },
-};
+constinit XyCompositeClassRec xyWMShellClassRec = _XyShellClass({
+  .Name = "WMShell", .InstanceSize = sizeof(XyWMShellWidget),
+  .SuperClass = &xyShellClassRec.Core, .Resources = _WMShellResources,
+  .Init = _WWMShellInit, .Free = _WWMShellFree, .SetValues = _WWMShellSetValues,
+  .Redraw = _WShellRedraw,
+});
 
 extern XyCompositeClassRec xyVendorShellClassRec;
 
-XyCompositeClassRec xyTransientShellClassRec = {
-  .Core = {
-    .Name = "TransientShell",
-    .InstanceSize = sizeof(XyTransientShellWidget),
-    .SuperClass = &xyVendorShellClassRec.Core,
-    .Resources = _TransientShellResources,
-    .NumResources = (int32_t)std::size(_TransientShellResources),
-    .SetValues = _WTransientShellSetValues,
-    .Resize = XyInheritResize,
-    .SetValuesAlmost = XyInheritSetValuesAlmost,
-    .Redraw = _WShellRedraw,
-    .Realize = _TransientShellRealize,
-    .Translations = _XyInheritTranslations,
-  },
-  .Composite = {
-    .GeometryManager = XyInheritGeometryManager,
-    .ChangeManaged = XyInheritChangeManaged,
-    .InsertChild = XyInheritInsertChild,
-    .DeleteChild = XyInheritDeleteChild,
-  },
-};
+constinit XyCompositeClassRec xyTransientShellClassRec = _XyShellClass({
+  .Name = "TransientShell", .InstanceSize = sizeof(XyTransientShellWidget),
+  .SuperClass = &xyVendorShellClassRec.Core, .Resources = _TransientShellResources,
+  .SetValues = _WTransientShellSetValues, .Redraw = _WShellRedraw,
+  .Realize = _TransientShellRealize, .Translations = _XyInheritTranslations,
+});
 
-XyCompositeClassRec xyTopLevelShellClassRec = {
-  .Core = {
-    .Name = "XyTopLevelShell",
-    .InstanceSize = sizeof(XyTopLevelShellWidget),
-    .SuperClass = &xyVendorShellClassRec.Core,
-    .Init = _WTopLevelShellInit,
-    .Free = _WTopLevelShellFree,
-    .Resources = _TopLevelShellResources,
-    .NumResources = (int32_t)std::size(_TopLevelShellResources),
-    .SetValues = _WTopLevelShellSetValues,
-    .Resize = XyInheritResize,
-    .SetValuesAlmost = XyInheritSetValuesAlmost,
-    .Realize = XyInheritRealize,
-    .Translations = _XyInheritTranslations,
-  },
-  .Composite = {
-    .GeometryManager = XyInheritGeometryManager,
-    .ChangeManaged = XyInheritChangeManaged,
-    .InsertChild = XyInheritInsertChild,
-    .DeleteChild = XyInheritDeleteChild,
-  },
-};
+constinit XyCompositeClassRec xyTopLevelShellClassRec = _XyShellClass({
+  .Name = "XyTopLevelShell", .InstanceSize = sizeof(XyTopLevelShellWidget),
+  .SuperClass = &xyVendorShellClassRec.Core, .Resources = _TopLevelShellResources,
+  .Init = _WTopLevelShellInit, .Free = _WTopLevelShellFree,
+  .SetValues = _WTopLevelShellSetValues, .Translations = _XyInheritTranslations,
+});
 
-XyCompositeClassRec xyApplicationShellClassRec = {
-  .Core = {
-    .Name = "XyApplicationShell",
-    .InstanceSize = sizeof(XyApplicationShellWidget),
-    .SuperClass = &xyTopLevelShellClassRec.Core,
-    .Init = _WApplicationShellInit,
-    .Free = _WApplicationShellFree,
-    .Resources = _ApplicationShellResources,
-    .NumResources = (int32_t)std::size(_ApplicationShellResources),
-    .SetValues = _WApplicationShellSetValues,
-    .Resize = XyInheritResize,
-    .SetValuesAlmost = XyInheritSetValuesAlmost,
-    .Redraw = _WShellRedraw,
-    .Realize = XyInheritRealize,
-    .Translations = _XyInheritTranslations,
-  },
-  .Composite = {
-    .GeometryManager = XyInheritGeometryManager,
-    .ChangeManaged = XyInheritChangeManaged,
-    .InsertChild = _WApplicationShellInsertChild,
-    .DeleteChild = XyInheritDeleteChild,
-  },
-};
+constinit XyCompositeClassRec xyApplicationShellClassRec = _XyShellClass({
+  .Name = "XyApplicationShell", .InstanceSize = sizeof(XyApplicationShellWidget),
+  .SuperClass = &xyTopLevelShellClassRec.Core, .Resources = _ApplicationShellResources,
+  .Init = _WApplicationShellInit, .Free = _WApplicationShellFree,
+  .SetValues = _WApplicationShellSetValues, .Redraw = _WShellRedraw,
+  .Translations = _XyInheritTranslations, .InsertChild = _WApplicationShellInsertChild,
+});
 
 XyWidgetClassRec *XyShellWidget_class = &xyShellClassRec.Core;
 XyWidgetClassRec *XyOverrideShellWidget_class = &xyOverrideShellClassRec.Core;

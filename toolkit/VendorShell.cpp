@@ -335,29 +335,12 @@ void _WChangeManaged(XyWidget *shell)
 
 } // namespace
 
-XyCompositeClassRec xyVendorShellClassRec = {
-  .Core = {
-    .Name = "VendorShell",
-    .InstanceSize = sizeof(XyVendorShellWidget),
-    .SuperClass = &xyWMShellClassRec.Core,
-    .Init = _WInit,
-    .Free = _WFree,
-    .Resources = _VendorShellResources,
-    .NumResources = (int32_t)(sizeof _VendorShellResources / sizeof _VendorShellResources[0]),
-    .Resize = _WResize,
-    .SetValuesAlmost = XyInheritSetValuesAlmost,
-    .Realize = _Realize,
-    .CompressExposure = 1,
-    .CompressMotion = 1,
-    .CompressEnterLeave = 1,
-  },
-  .Composite = {
-    .GeometryManager = _WGeometryManager,
-    .ChangeManaged = _WChangeManaged,
-    .InsertChild = XyInheritInsertChild,
-    .DeleteChild = XyInheritDeleteChild,
-  },
-};
+constinit XyCompositeClassRec xyVendorShellClassRec = _XyShellClass({
+  .Name = "VendorShell", .InstanceSize = sizeof(XyVendorShellWidget),
+  .SuperClass = &xyWMShellClassRec.Core, .Resources = _VendorShellResources,
+  .Init = _WInit, .Free = _WFree, .Resize = _WResize, .Realize = _Realize, .Compress = 1,
+  .GeometryManager = _WGeometryManager, .ChangeManaged = _WChangeManaged,
+});
 
 XyWidgetClassRec *XyVendorShellWidget_class = &xyVendorShellClassRec.Core;
 

@@ -319,3 +319,157 @@ YpImage *_XyButton_Deliver(XyWidget *w, YpImage *image, bool owned)
     _Y_Delete(&image->Header);
   return nullptr;
 }
+
+void _XyButton_InitialSize(XyWidget *w, int32_t *subWidth, bool sub,
+                           void (*preferred)(XyWidget *w, int32_t *width, int32_t *height),
+                           void (*layout)(XyWidget *w, int32_t width, int32_t height))
+{
+  int32_t width, height;
+  if (subWidth)
+    *subWidth = 0;
+  preferred(w, &width, &height);
+  if (subWidth && sub) {
+    *subWidth = height * 5 / 4;
+    preferred(w, &width, &height);
+  }
+  w->Width = w->PreferredWidth = (uint32_t)width;
+  w->Height = w->PreferredHeight = (uint32_t)height;
+  layout(w, width, height);
+}
+
+void _XyButton_Free(XyWidget *w, YpImage *&active, YpImage *&arm)
+{
+  _XyButton_Release(active);
+  _XyButton_Release(arm);
+  XyLabelWidget_class->Free(w);
+}
+
+uint16_t _XyButton_LabelChanges(XyWidget *old, XyWidget *w)
+{
+  XyLabelPart *before = _XyButton_Label(old), *now = _XyButton_Label(w);
+  uint16_t bits = _XyLabel_ValueChanged(w->Display, &before->Contents, &now->Contents,
+                                        now->FontList) |
+                  _XyLabel_CheckFontChange(before, now);
+  if (_XyButton_MarginsDiffer(_XyButton_Primitive(old), _XyButton_Primitive(w)))
+    bits |= XYUPDATE_REDRAW | XYUPDATE_RESIZE;
+  if (before->ShadowType != now->ShadowType || old->Sensitive != w->Sensitive)
+    bits |= XYUPDATE_REDRAW;
+  return bits;
+}
+
+void _XyButton_Resize(XyWidget *w, void (*layout)(XyWidget *w, int32_t width, int32_t height))
+{
+  layout(w, (int32_t)w->Width, (int32_t)w->Height);
+  _Xy_CoreResize(w);
+}
+
+void _XyButton_ClassRedraw(XyWidget *w, XyEvent *event,
+                           void (*layout)(XyWidget *w, int32_t width, int32_t height),
+                           YpImage *(*picture)(XyWidget *w, YpImage *target))
+{
+  if (layout && w->UpdateFlags & XYLABEL_LAYOUT_PENDING)
+    layout(w, (int32_t)w->Width, (int32_t)w->Height);
+  if (Xy_IsUpdateEnabled(w))
+    _XyCore_Redraw(w, event, picture, w->UpdateFlags & XYUPDATE_REDRAW);
+}
+
+bool _XyButton_ReadyToDraw(XyWidget *w,
+                           void (*layout)(XyWidget *w, int32_t width, int32_t height))
+{
+  if (w->Width == 0 || w->Height == 0)
+    return false;
+  if (w->UpdateFlags & XYLABEL_LAYOUT_PENDING)
+    layout(w, (int32_t)w->Width, (int32_t)w->Height);
+  return true;
+}
+
+YpImage *_XyButton_Finish(XyWidget *w, YpImage *image, bool owned, YpImage *target)
+{
+  w->RedrawCounter++;
+  XyString_Verbosity = 0;
+  return owned ? _XyButton_Deliver(w, image, true) : target;
+}
+
+void _XyButton_Call(XyWidget *w, XyCallbackList *list, int32_t reason, XyEvent *event)
+{
+  XyPushButtonCallbackData data = {reason, event, 1, 0};
+  XyCallCallbackList(w, list, &data);
+}
+
+void _XyButton_SetState(XyWidget *w, uint16_t *state, uint16_t set, uint16_t clear,
+                        void (*redraw)(XyWidget *w))
+{
+  if (!state)
+    return;
+  *state = (uint16_t)((*state | set) & ~clear);
+  redraw(w);
+}
+
+void _XyButton_Requested(XyWidget *w, int32_t *width, int32_t *height)
+{
+  if (w->RequestedWidth > 0)
+    *width = (int32_t)w->RequestedWidth;
+  if (w->RequestedHeight > 0)
+    *height = (int32_t)w->RequestedHeight;
+  *width = std::max(*width, 1);
+  *height = std::max(*height, 1);
+}
+
+bool _XyButton_DrawMenuRow(YpImage *image, const XyButtonLook &k, int32_t W, int32_t H,
+                           bool armed, int32_t sub, bool subArmed, int32_t inset, int rowStyle)
+{
+  XyImage_DrawLeftRightVLines(image, W, H, Yc_RGBAiToRGBAp8(&k.TopShadow),
+                              Yc_RGBAiToRGBAp8(&k.BottomShadow));
+  if (!armed)
+    return false;
+  float arm[4];
+  Yc_RGBAiToRGBAf32(&k.Arm, arm);
+  if (subArmed && sub > 0) {
+    XyImage_DrawHighlight(image, Xy_PushButtonStyle, XYORIENTATION_V, W - sub - 1, inset, sub,
+                          1.2f, 1.0f, H - 2 * inset, 0, arm, 1);
+    return false;
+  }
+  XyImage_DrawHighlight(image, rowStyle, XYORIENTATION_V, 0, 1, W - sub, 1.2f, 1.0f, H - 2, 0,
+                        arm, 1);
+  return true;
+}
+
+template <typename D>
+D *_XyButton_NewDeferred(XyDClass *cls, const char *placement, const char *label,
+                         uint8_t mnemonic, const char *accelerator, const char *acceleratorText,
+                         const char *tip, XyCallbackProc callback, void *clientData)
+{
+  auto *item = (D *)_XyDeferredWidget_New(label, cls, nullptr);
+  if (!item)
+    return nullptr;
+  item->Head.Placement = _XyButton_Copy(placement);
+  item->Tip = _XyButton_Copy(tip);
+  item->Accelerator = _XyButton_Copy(accelerator);
+  item->AcceleratorText = _XyButton_Copy(acceleratorText);
+  item->Mnemonic = mnemonic;
+  item->Callback = callback;
+  item->ClientData = clientData;
+  return item;
+}
+
+template XyDPushButton *_XyButton_NewDeferred<XyDPushButton>(XyDClass *, const char *,
+                                                             const char *, uint8_t, const char *,
+                                                             const char *, const char *,
+                                                             XyCallbackProc, void *);
+template XyDToggleButton *_XyButton_NewDeferred<XyDToggleButton>(XyDClass *, const char *,
+                                                                 const char *, uint8_t,
+                                                                 const char *, const char *,
+                                                                 const char *, XyCallbackProc,
+                                                                 void *);
+
+void _XyButton_CallDeferred(XyWidget *w, const XyDCallbackList *list, XyCallbackProc callback,
+                            void *clientData, void *callData)
+{
+  for (int64_t i = 0; list && i < list->Count; i++) {
+    const XyCallbackRec &entry = list->Entries[i];
+    if (entry.Callback)
+      entry.Callback(w, entry.Closure, callData);
+  }
+  if (callback)
+    callback(w, clientData, callData);
+}

@@ -15,30 +15,12 @@
 
 namespace {
 
-XyCascadeButtonWidget *_Widget(XyWidget *w)
-{
-  return (XyCascadeButtonWidget *)w;
-}
-
 XyCascadeButtonPart *_Part(XyWidget *w)
 {
-  return &_Widget(w)->Cascade;
+  return &((XyCascadeButtonWidget *)w)->Cascade;
 }
 
-XyLabelPart *_Label(XyWidget *w)
-{
-  return &_Widget(w)->Label;
-}
-
-XyPrimitivePart *_Primitive(XyWidget *w)
-{
-  return &_Widget(w)->Primitive;
-}
-
-int32_t _Shadow(XyWidget *w)
-{
-  return (int32_t)_Primitive(w)->Base.Head.ShadowThickness;
-}
+XYBUTTON_LABEL_PARTS(XyCascadeButtonWidget);
 
 int32_t _Gap(XyWidget *w)
 {
@@ -486,32 +468,19 @@ void _Init(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
   }
   b->FrameSpacing = Xy_DefeultButtonFrameSpacing;
   b->Hover = b->Highlighted = b->Posted = b->Pressed = 0;
-  int32_t width, height;
-  _PreferredSize(w, &width, &height);
-  w->Width = w->PreferredWidth = (uint32_t)width;
-  w->Height = w->PreferredHeight = (uint32_t)height;
-  _Layout(w, width, height);
+  _XyButton_InitialSize(w, nullptr, false, _PreferredSize, _Layout);
 }
 
 void _Free(XyWidget *w)
 {
   XyCascadeButtonPart *b = _Part(w);
-  _XyButton_Release(b->ActiveImage);
-  _XyButton_Release(b->ArmImage);
-  XyLabelWidget_class->Free(w);
+  _XyButton_Free(w, b->ActiveImage, b->ArmImage);
 }
 
 uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
 {
-  XyLabelPart *before = _Label(old), *now = _Label(w);
   XyCascadeButtonPart *was = _Part(old), *b = _Part(w);
-  uint16_t bits = _XyLabel_ValueChanged(w->Display, &before->Contents, &now->Contents,
-                                        now->FontList) |
-                  _XyLabel_CheckFontChange(before, now);
-  if (_XyButton_MarginsDiffer(_Primitive(old), _Primitive(w)))
-    bits |= XYUPDATE_REDRAW | XYUPDATE_RESIZE;
-  if (old->Sensitive != w->Sensitive || before->ShadowType != now->ShadowType)
-    bits |= XYUPDATE_REDRAW;
+  uint16_t bits = _XyButton_LabelChanges(old, w);
   bits |= _XyButton_SwapImage(was->ActiveImage, b->ActiveImage) |
           _XyButton_SwapImage(was->ArmImage, b->ArmImage);
   return _XyButton_Settle(w, bits, _PreferredSize, _Layout);
@@ -519,24 +488,18 @@ uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
 
 void _Resize(XyWidget *w)
 {
-  _Layout(w, (int32_t)w->Width, (int32_t)w->Height);
-  _Xy_CoreResize(w);
+  _XyButton_Resize(w, _Layout);
 }
 
 int _QueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *reply)
 {
-  int32_t width, height;
-  _PreferredSize(w, &width, &height);
-  if (reply) {
-    _XyGeometry_Reply(w, reply, (uint32_t)width, (uint32_t)height);
-  }
+  _XyGeometry_ReplyPreferred(w, reply, _PreferredSize);
   return 0;
 }
 
 void _Redraw(XyWidget *w, XyEvent *event)
 {
-  if (Xy_IsUpdateEnabled(w))
-    _XyCore_Redraw(w, event, _Picture, w->UpdateFlags & XYUPDATE_REDRAW);
+  _XyButton_ClassRedraw(w, event, nullptr, _Picture);
 }
 
 void _Realize(XyWidget *w, void *attributes)
@@ -544,11 +507,7 @@ void _Realize(XyWidget *w, void *attributes)
   XyP_LabelRealize(w, (XyWindowAttributes *)attributes, _Picture);
 }
 
-void _Call(XyWidget *w, XyCallbackList *list, int32_t reason, XyEvent *event)
-{
-  XyPushButtonCallbackData data = {reason, event, 1, 0};
-  XyCallCallbackList(w, list, &data);
-}
+constexpr auto &_Call = _XyButton_Call;
 
 void _CallActivate(XyWidget *item, XyEvent *event)
 {
@@ -698,42 +657,16 @@ const char _Translations[] = "<Btn1Down>:\t_OptionMenuSelect()\n"
   CASCADE_RESOURCE(name, cls, rep, Label.Contents.field, def)
 
 XyResource _Resources[] = {
-  XY_RESOURCE(SizeX, SizeX, Dimension, XyWidget, Width, Immediate, 0),
-  XY_RESOURCE(SizeY, SizeY, Dimension, XyWidget, Height, Immediate, 0),
-  XYBUTTON_CORE_RESOURCE(BlendLayersMax, Count, Int, 1),
-  XYBUTTON_CORE_RESOURCE(BorderWidth, BorderWidth, Dimension, 0),
-  XYBUTTON_CORE_RESOURCE(RedrawPolicy, Policy, Int, XyRedrawCACHE_DIRECT),
-  XYBUTTON_CORE_RESOURCE(CornerRadius, Size, Dimension, -9999),
-  XYBUTTON_CORE_RESOURCE(CornerBottomLeftRadius, Size, Dimension, -9999),
-  XYBUTTON_CORE_RESOURCE(CornerBottomRightRadius, Size, Dimension, -9999),
-  XYBUTTON_CORE_RESOURCE(CornerTopLeftRadius, Size, Dimension, -9999),
-  XYBUTTON_CORE_RESOURCE(CornerTopRightRadius, Size, Dimension, -9999),
-  CASCADE_RESOURCE(MarginSizeX, Margin, Dimension, Primitive.MarginSizeX, 3),
-  CASCADE_RESOURCE(MarginSizeY, Margin, Dimension, Primitive.MarginSizeY, 3),
-  CASCADE_RESOURCE(MarginLeft, Margin, Dimension, Primitive.MarginLeft, 0),
-  CASCADE_RESOURCE(MarginRight, Margin, Dimension, Primitive.MarginRight, 0),
-  CASCADE_RESOURCE(MarginTop, Margin, Dimension, Primitive.MarginTop, 0),
-  CASCADE_RESOURCE(MarginBottom, Margin, Dimension, Primitive.MarginBottom, 0),
+  XYBUTTON_CORE_RESOURCES_BLENDING(1),
+  XYBUTTON_MARGIN_RESOURCES(3, 3),
   CASCADE_RESOURCE(ShadowThickness, Size, Dimension, Primitive.Base.Head.ShadowThickness, 2),
-  CASCADE_RESOURCE(GapWidth, Size, Int, Primitive.GapWidth, -1),
-  CASCADE_RESOURCE(HighlightThickness, Size, Int, Primitive.HighlightThickness, -1),
-  CASCADE_RESOURCE(Accelerator, String, String, Label.Accelerator, 0),
-  CONTENTS_RESOURCE(AcceleratorText, String, XyString, AcceleratorText, 0),
+  XYBUTTON_ACCELERATOR_RESOURCES,
   CASCADE_RESOURCE(FontList, FontList, FontList, Label.FontList, 0),
   CONTENTS_RESOURCE(SpacingX, Spacing, Dimension, SpacingX, 4),
   CONTENTS_RESOURCE(SpacingY, Spacing, Dimension, SpacingY, 2),
-  CONTENTS_RESOURCE(ForegroundColor, Color, Color, Foreground.ValuePtr, 0),
-  CONTENTS_RESOURCE(ForegroundColorPtr, Color, RGBAiColorPtr, Foreground.SharedPtr, 0),
-  CONTENTS_RESOURCE(LabelImage, LabelImage, Image, LabelImage, 0),
-  CONTENTS_RESOURCE(LabelInsensitiveImage, LabelImage, Image, LabelInsensitiveImage, 0),
-  CONTENTS_RESOURCE(ImageBlendMode, Value, Int, ImageBlendMode, -1),
-  CONTENTS_RESOURCE(ImageSizeXPtr, SizePtr, IntPtr, ImageSizeXPtr, 0),
-  CONTENTS_RESOURCE(ImageSizeYPtr, SizePtr, IntPtr, ImageSizeYPtr, 0),
-  CONTENTS_RESOURCE(LabelShadowOffset, Offset, Int, LabelShadowOffset, 0),
-  CONTENTS_RESOURCE(LabelShadowBlur, Size, Int, LabelShadowBlur, 0),
-  CASCADE_RESOURCE(LabelAlignmentX, Value, Alignment, Label.LabelAlignmentX, XYLABEL_ALIGN_CENTER),
-  CASCADE_RESOURCE(LabelAlignmentY, Value, Alignment, Label.LabelAlignmentY, XYLABEL_ALIGN_CENTER),
-  CONTENTS_RESOURCE(LabelType, Type, LabelType, LabelType, XYLABEL_STRING),
+  XYBUTTON_FOREGROUND_RESOURCES,
+  XYBUTTON_IMAGE_RESOURCES,
+  XYBUTTON_ALIGNMENT_RESOURCES(XYLABEL_ALIGN_CENTER),
   CONTENTS_RESOURCE(LabelString, LabelString, XyString, LabelString, 0),
   CASCADE_RESOURCE(ShadowType, ShadowType, ShadowType, Label.ShadowType, XYSHADOW_RAISED),
   CASCADE_RESOURCE(Mnemonic, Value, Char, Label.Mnemonic, 0),

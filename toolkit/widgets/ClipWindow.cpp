@@ -52,11 +52,7 @@ void _ClipInit(XyWidget *, XyWidget *clip, XyArg *, uint32_t)
 
 int _ClipQueryGeometry(XyWidget *clip, XyWidgetGeometry *, XyWidgetGeometry *reply)
 {
-  int32_t width, height;
-  _PreferredSize(clip, &width, &height);
-  if (reply) {
-    _XyGeometry_Reply(clip, reply, (uint32_t)width, (uint32_t)height);
-  }
+  _XyGeometry_ReplyPreferred(clip, reply, _PreferredSize);
   return 0;
 }
 

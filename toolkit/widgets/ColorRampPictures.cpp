@@ -3,143 +3,39 @@
 // theme's background and shadow colours.
 #include "xy/ColorPanel.h"
 
-const char *const RedRamp_pm[] = {
-  "19 10 19 1",
-  ". s backgroundColor",
-  "# s topShadowColor",
-  "% s bottomShadowColor",
-  "a c #100000",
-  "b c #200000",
-  "c c #300000",
-  "d c #400000",
-  "e c #500000",
-  "f c #600000",
-  "g c #700000",
-  "h c #800000",
-  "i c #8F0000",
-  "j c #9F0000",
-  "k c #AF0000",
-  "l c #BF0000",
-  "m c #CF0000",
-  "n c #DF0000",
-  "o c #EF0000",
-  "p c #FF0000",
-  "%%%%%%%%%%%%%%%%%%%",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%##################",
-};
+// The frame's symbolic colours.
+#define RAMP_FRAME_COLORS ". s backgroundColor", "# s topShadowColor", "% s bottomShadowColor"
+// The 16 steps of a one-channel ramp, keys "a" to "p", by a colour macro
+// that places the step's byte in its channel.
+#define RAMP_STEPS(color)                                                                    \
+  color("a", "10"), color("b", "20"), color("c", "30"), color("d", "40"), color("e", "50"),  \
+      color("f", "60"), color("g", "70"), color("h", "80"), color("i", "8F"), color("j", "9F"), \
+      color("k", "AF"), color("l", "BF"), color("m", "CF"), color("n", "DF"), color("o", "EF"), \
+      color("p", "FF")
+#define RAMP_RED(key, byte) key " c #" byte "0000"
+#define RAMP_GREEN(key, byte) key " c #00" byte "00"
+#define RAMP_BLUE(key, byte) key " c #0000" byte
+#define RAMP_GREY(key, byte) key " c #" byte byte byte
+// The bevel around a 17-pixel row of steps, the background first.
+#define RAMP_EDGE_TOP "%%%%%%%%%%%%%%%%%%%"
+#define RAMP_EDGE_BOTTOM "%##################"
+#define RAMP_ROW "%.abcdefghijklmnop#"
+#define RAMP_PIXELS                                                                          \
+  RAMP_EDGE_TOP, RAMP_ROW, RAMP_ROW, RAMP_ROW, RAMP_ROW, RAMP_ROW, RAMP_ROW, RAMP_ROW,       \
+      RAMP_ROW, RAMP_EDGE_BOTTOM
 
-const char *const GreenRamp_pm[] = {
-  "19 10 19 1",
-  ". s backgroundColor",
-  "# s topShadowColor",
-  "% s bottomShadowColor",
-  "a c #001000",
-  "b c #002000",
-  "c c #003000",
-  "d c #004000",
-  "e c #005000",
-  "f c #006000",
-  "g c #007000",
-  "h c #008000",
-  "i c #008F00",
-  "j c #009F00",
-  "k c #00AF00",
-  "l c #00BF00",
-  "m c #00CF00",
-  "n c #00DF00",
-  "o c #00EF00",
-  "p c #00FF00",
-  "%%%%%%%%%%%%%%%%%%%",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%##################",
-};
-
-const char *const BlueRamp_pm[] = {
-  "19 10 19 1",
-  ". s backgroundColor",
-  "# s topShadowColor",
-  "% s bottomShadowColor",
-  "a c #000010",
-  "b c #000020",
-  "c c #000030",
-  "d c #000040",
-  "e c #000050",
-  "f c #000060",
-  "g c #000070",
-  "h c #000080",
-  "i c #00008F",
-  "j c #00009F",
-  "k c #0000AF",
-  "l c #0000BF",
-  "m c #0000CF",
-  "n c #0000DF",
-  "o c #0000EF",
-  "p c #0000FF",
-  "%%%%%%%%%%%%%%%%%%%",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%##################",
-};
-
-const char *const IntensityRamp_pm[] = {
-  "19 10 19 1",
-  ". s backgroundColor",
-  "# s topShadowColor",
-  "% s bottomShadowColor",
-  "a c #101010",
-  "b c #202020",
-  "c c #303030",
-  "d c #404040",
-  "e c #505050",
-  "f c #606060",
-  "g c #707070",
-  "h c #808080",
-  "i c #8F8F8F",
-  "j c #9F9F9F",
-  "k c #AFAFAF",
-  "l c #BFBFBF",
-  "m c #CFCFCF",
-  "n c #DFDFDF",
-  "o c #EFEFEF",
-  "p c #FFFFFF",
-  "%%%%%%%%%%%%%%%%%%%",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%.abcdefghijklmnop#",
-  "%##################",
-};
+const char *const RedRamp_pm[] = {"19 10 19 1", RAMP_FRAME_COLORS, RAMP_STEPS(RAMP_RED),
+                                  RAMP_PIXELS};
+const char *const GreenRamp_pm[] = {"19 10 19 1", RAMP_FRAME_COLORS, RAMP_STEPS(RAMP_GREEN),
+                                    RAMP_PIXELS};
+const char *const BlueRamp_pm[] = {"19 10 19 1", RAMP_FRAME_COLORS, RAMP_STEPS(RAMP_BLUE),
+                                   RAMP_PIXELS};
+const char *const IntensityRamp_pm[] = {"19 10 19 1", RAMP_FRAME_COLORS, RAMP_STEPS(RAMP_GREY),
+                                        RAMP_PIXELS};
 
 const char *const AlphaRamp_pm[] = {
   "19 10 33 1",
-  ". s backgroundColor",
-  "# s topShadowColor",
-  "% s bottomShadowColor",
+  RAMP_FRAME_COLORS,
   "a c #C4C4C4",
   "b c #C8C8C8",
   "c c #717171",
@@ -170,7 +66,7 @@ const char *const AlphaRamp_pm[] = {
   "B c #DEDEDE",
   "C c #E9E9E9",
   "D c #FBFBFB",
-  "%%%%%%%%%%%%%%%%%%%",
+  RAMP_EDGE_TOP,
   "%.abcdefghijbklmno#",
   "%.abcdefghijbklmno#",
   "%.abcdefghijbklmno#",
@@ -179,5 +75,5 @@ const char *const AlphaRamp_pm[] = {
   "%.pqrstuvwxyzABCDo#",
   "%.pqrstuvwxyzABCDo#",
   "%.pqrstuvwxyzABCDo#",
-  "%##################",
+  RAMP_EDGE_BOTTOM,
 };

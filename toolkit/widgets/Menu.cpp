@@ -242,11 +242,7 @@ uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
 int _QueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *reply)
 {
   _RefreshOuterSizes(w);
-  int32_t width, height;
-  _PreferredSize(w, &width, &height);
-  if (reply) {
-    _XyGeometry_Reply(w, reply, (uint32_t)width, (uint32_t)height);
-  }
+  _XyGeometry_ReplyPreferred(w, reply, _PreferredSize);
   return 0;
 }
 

@@ -457,15 +457,29 @@ XyMenuBar *_PostedNode(XyWidget *w)
   return node;
 }
 
+// A selection on the widget's posted tree: its node, and where the pointer
+// is (the item and level under it); no node, posting it, for an idle tree.
+struct _Selection {
+  XyMenuBar *Node;
+  XyWidget *Item;
+  int32_t Level;
+  int Where;
+};
+
+_Selection _SelectionAt(XyWidget *w)
+{
+  _Selection at{_PostedNode(w), nullptr, 0, 0};
+  if (at.Node)
+    at.Where = _PointerLocation(at.Node, &at.Item, &at.Level);
+  return at;
+}
+
 void _MenuBarSelect(XyWidget *w, XyEvent *, char **, uint32_t *)
 {
-  XyMenuBar *node = _PostedNode(w);
+  auto [node, item, n, where] = _SelectionAt(w);
   if (!node)
     return;
   XyMenuBarState *s = node->State;
-  XyWidget *item;
-  int32_t n;
-  const int where = _PointerLocation(node, &item, &n);
   switch (where) {
   case kOutside:
   case kInBar:
@@ -536,13 +550,10 @@ void _MenuBarSelect(XyWidget *w, XyEvent *, char **, uint32_t *)
 
 void _DoSelect(XyWidget *w, XyEvent *event, char **, uint32_t *)
 {
-  XyMenuBar *node = _PostedNode(w);
+  auto [node, item, n, where] = _SelectionAt(w);
   if (!node)
     return;
   XyMenuBarState *s = node->State;
-  XyWidget *item;
-  int32_t n;
-  const int where = _PointerLocation(node, &item, &n);
   switch (where) {
   case kOutside:
     if (s->FirstTopLevel && s->FirstTopLevel->Cascade)

@@ -93,11 +93,7 @@ void _PreferredSize(XyWidget *w, int32_t *width, int32_t *height)
 
 int _BoxQueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *reply)
 {
-  int32_t W, H;
-  _PreferredSize(w, &W, &H);
-  if (reply) {
-    _XyGeometry_Reply(w, reply, (uint32_t)W, (uint32_t)H);
-  }
+  _XyGeometry_ReplyPreferred(w, reply, _PreferredSize);
   return XyGeometryYES;
 }
 

@@ -16,30 +16,12 @@ int32_t Xy_PushButtonMarginTop = 1;
 
 namespace {
 
-XyPushButtonWidget *_Widget(XyWidget *w)
-{
-  return (XyPushButtonWidget *)w;
-}
-
 XyPushButtonPart *_Part(XyWidget *w)
 {
-  return &_Widget(w)->PushButton;
+  return &((XyPushButtonWidget *)w)->PushButton;
 }
 
-XyLabelPart *_Label(XyWidget *w)
-{
-  return &_Widget(w)->Label;
-}
-
-XyPrimitivePart *_Primitive(XyWidget *w)
-{
-  return &_Widget(w)->Primitive;
-}
-
-int32_t _Shadow(XyWidget *w)
-{
-  return (int32_t)_Primitive(w)->Base.Head.ShadowThickness;
-}
+XYBUTTON_LABEL_PARTS(XyPushButtonWidget);
 
 bool _IsButton(XyWidget *w)
 {
@@ -68,12 +50,7 @@ void _PreferredSize(XyWidget *w, int32_t *width, int32_t *height)
   if (c->AcceleratorString.Count > 0)
     *width += c->AcceleratorWidth + (int32_t)c->SpacingX;
   *height = 2 * f + c->ContentHeight + 2 * p->MarginSizeY + p->MarginTop + p->MarginBottom;
-  if (w->RequestedWidth > 0)
-    *width = (int32_t)w->RequestedWidth;
-  if (w->RequestedHeight > 0)
-    *height = (int32_t)w->RequestedHeight;
-  *width = std::max(*width, 1);
-  *height = std::max(*height, 1);
+  _XyButton_Requested(w, width, height);
 }
 
 void _Layout(XyWidget *w, int32_t W, int32_t H)
@@ -148,13 +125,9 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
   XyLabelPart *label = _Label(w);
   XyPrimitivePart *p = _Primitive(w);
   XyLabelContents *c = &label->Contents;
-  const int32_t W = (int32_t)w->Width, H = (int32_t)w->Height, ST = _Shadow(w);
-  if (W == 0 || H == 0)
+  if (!_XyButton_ReadyToDraw(w, _Layout))
     return nullptr;
-  // A layout still pending (a menu pane's new left column) is settled
-  // first, whichever path draws: the first drawing is made at realization.
-  if (w->UpdateFlags & XYLABEL_LAYOUT_PENDING)
-    _Layout(w, W, H);
+  const int32_t W = (int32_t)w->Width, H = (int32_t)w->Height, ST = _Shadow(w);
   const bool shadow = ST > 0;
   const XyButtonLook k = _XyButton_Look(w, p, shadow, &b->ArmColor, &c->Foreground);
   const int32_t d = _DefaultFrame(w), gap = (int32_t)p->GapWidth, bw = gap + ST;
@@ -182,23 +155,11 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
   YcRGBAiColor text = k.Text;
   int antiAlias = 1;
   if (menu) {
-    XyImage_DrawLeftRightVLines(image, W, H, Yc_RGBAiToRGBAp8(&k.TopShadow),
-                                Yc_RGBAiToRGBAp8(&k.BottomShadow));
-    if (armed) {
-      float arm[4];
-      Yc_RGBAiToRGBAf32(&k.Arm, arm);
-      const int32_t o = b->OptionsWidth;
-      if (b->State & XYBUTTON_SUB_ARMED && o > 0) {
-        XyImage_DrawHighlight(image, Xy_PushButtonStyle, XYORIENTATION_V, W - o - 1, bw + d, o,
-                              1.2f, 1.0f, H - 2 * (bw + d), 0, arm, 1);
-      } else {
-        XyImage_DrawHighlight(image, Xy_PushButtonStyle, XYORIENTATION_V, 0, 1, W - o, 1.2f,
-                              1.0f, H - 2, 0, arm, 1);
-        if (Yc_LumaRGBAi(&k.TopShadow) > Yc_LumaRGBAi(&k.Text)) {
-          text = k.TopShadow;
-          antiAlias = 0;
-        }
-      }
+    if (_XyButton_DrawMenuRow(image, k, W, H, armed, b->OptionsWidth,
+                              b->State & XYBUTTON_SUB_ARMED, bw + d, Xy_PushButtonStyle) &&
+        Yc_LumaRGBAi(&k.TopShadow) > Yc_LumaRGBAi(&k.Text)) {
+      text = k.TopShadow;
+      antiAlias = 0;
     }
     _DrawOptionsImage(image, w, b->OptionsWidth);
   } else {
@@ -225,9 +186,7 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
                 label->ContentY, shown, &k.Face, &k.Face, &text, w->Sensitive && w->AncestorSensitive,
                 antiAlias, &api);
   _XyButton_SaveStage(w, image, "armed-04", debugNames);
-  w->RedrawCounter++;
-  XyString_Verbosity = 0;
-  return owned ? _XyButton_Deliver(w, image, true) : target;
+  return _XyButton_Finish(w, image, owned, target);
 }
 
 void _Redraw(XyWidget *w)
@@ -260,37 +219,19 @@ void _Init(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
   b->FrameSpacing = Xy_DefeultButtonFrameSpacing;
   b->State = 0;
   b->Grabbed = 0;
-  int32_t pw, ph;
-  b->OptionsWidth = 0;
-  _PreferredSize(w, &pw, &ph);
-  if (b->CreateOptionsButton) {
-    b->OptionsWidth = ph * 5 / 4;
-    _PreferredSize(w, &pw, &ph);
-  }
-  w->Width = w->PreferredWidth = (uint32_t)pw;
-  w->Height = w->PreferredHeight = (uint32_t)ph;
-  _Layout(w, pw, ph);
+  _XyButton_InitialSize(w, &b->OptionsWidth, b->CreateOptionsButton, _PreferredSize, _Layout);
 }
 
 void _Free(XyWidget *w)
 {
   XyPushButtonPart *b = _Part(w);
-  _XyButton_Release(b->ActiveImage);
-  _XyButton_Release(b->ArmImage);
-  XyLabelWidget_class->Free(w);
+  _XyButton_Free(w, b->ActiveImage, b->ArmImage);
 }
 
 uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
 {
-  XyLabelPart *before = _Label(old), *now = _Label(w);
   XyPushButtonPart *was = _Part(old), *b = _Part(w);
-  uint16_t bits = _XyLabel_ValueChanged(w->Display, &before->Contents, &now->Contents,
-                                        now->FontList) |
-                  _XyLabel_CheckFontChange(before, now);
-  if (_XyButton_MarginsDiffer(_Primitive(old), _Primitive(w)))
-    bits |= XYUPDATE_REDRAW | XYUPDATE_RESIZE;
-  if (before->ShadowType != now->ShadowType || old->Sensitive != w->Sensitive)
-    bits |= XYUPDATE_REDRAW;
+  uint16_t bits = _XyButton_LabelChanges(old, w);
   bits |= _XyButton_FollowBackground(old, w, &_Primitive(w)->ActiveColor, &b->ArmColor);
   bits |= _XyButton_SwapImage(was->ActiveImage, b->ActiveImage) | _XyButton_SwapImage(was->ArmImage, b->ArmImage);
   return _XyButton_Settle(w, bits, _PreferredSize, _Layout);
@@ -298,8 +239,7 @@ uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
 
 void _Resize(XyWidget *w)
 {
-  _Layout(w, (int32_t)w->Width, (int32_t)w->Height);
-  _Xy_CoreResize(w);
+  _XyButton_Resize(w, _Layout);
 }
 
 // An image-only button that may scale its image fits it to the height
@@ -329,10 +269,7 @@ int _QueryGeometry(XyWidget *w, XyWidgetGeometry *request, XyWidgetGeometry *pre
 
 void _ClassRedraw(XyWidget *w, XyEvent *event)
 {
-  if (w->UpdateFlags & XYLABEL_LAYOUT_PENDING)
-    _Layout(w, (int32_t)w->Width, (int32_t)w->Height);
-  if (Xy_IsUpdateEnabled(w))
-    _XyCore_Redraw(w, event, _Picture, w->UpdateFlags & XYUPDATE_REDRAW);
+  _XyButton_ClassRedraw(w, event, _Layout, _Picture);
 }
 
 void _Realize(XyWidget *w, void *attributes)
@@ -340,11 +277,7 @@ void _Realize(XyWidget *w, void *attributes)
   XyP_LabelRealize(w, (XyWindowAttributes *)attributes, _Picture);
 }
 
-void _Call(XyWidget *w, XyCallbackList *list, int32_t reason, XyEvent *event)
-{
-  XyPushButtonCallbackData data = {reason, event, 1, 0};
-  XyCallCallbackList(w, list, &data);
-}
+constexpr auto &_Call = _XyButton_Call;
 
 // The arm or disarm list of a crossing while the press holds the pointer.
 void _ReportCrossing(XyWidget *w, int32_t reason, XyEvent *event)
@@ -418,35 +351,18 @@ const char _Translations[] = "<Btn1Down>:\tPushBAction(0) \n"
 XyResource _Resources[] = {
   XYBUTTON_CORE_RESOURCES,
   BUTTON_RESOURCE(ShadowThickness, Size, Dimension, Primitive.Base.Head.ShadowThickness, 2),
-  BUTTON_RESOURCE(MarginSizeX, Margin, Dimension, Primitive.MarginSizeX, 4),
-  BUTTON_RESOURCE(MarginSizeY, Margin, Dimension, Primitive.MarginSizeY, 2),
-  BUTTON_RESOURCE(MarginLeft, Margin, Dimension, Primitive.MarginLeft, 0),
-  BUTTON_RESOURCE(MarginRight, Margin, Dimension, Primitive.MarginRight, 0),
-  BUTTON_RESOURCE(MarginTop, Margin, Dimension, Primitive.MarginTop, 0),
-  BUTTON_RESOURCE(MarginBottom, Margin, Dimension, Primitive.MarginBottom, 0),
-  BUTTON_RESOURCE(GapWidth, Size, Int, Primitive.GapWidth, -1),
-  BUTTON_RESOURCE(HighlightThickness, Size, Int, Primitive.HighlightThickness, -1),
-  BUTTON_RESOURCE(Accelerator, String, String, Label.Accelerator, 0),
-  CONTENTS_RESOURCE(AcceleratorText, String, XyString, AcceleratorText, 0),
+  XYBUTTON_MARGIN_RESOURCES(4, 2),
+  XYBUTTON_ACCELERATOR_RESOURCES,
   CONTENTS_RESOURCE(SpacingX, Spacing, Dimension, SpacingX, 2),
   CONTENTS_RESOURCE(SpacingY, Spacing, Dimension, SpacingY, 2),
-  CONTENTS_RESOURCE(LabelShadowOffset, Offset, Int, LabelShadowOffset, 0),
-  CONTENTS_RESOURCE(LabelShadowBlur, Size, Int, LabelShadowBlur, 0),
-  BUTTON_RESOURCE(LabelAlignmentX, Value, Alignment, Label.LabelAlignmentX, XYLABEL_ALIGN_CENTER),
-  BUTTON_RESOURCE(LabelAlignmentY, Value, Alignment, Label.LabelAlignmentY, XYLABEL_ALIGN_CENTER),
-  CONTENTS_RESOURCE(LabelType, Type, LabelType, LabelType, XYLABEL_STRING),
+  XYBUTTON_ALIGNMENT_RESOURCES(XYLABEL_ALIGN_CENTER),
   BUTTON_RESOURCE(FontList, FontList, FontList, Label.FontList, 0),
   CONTENTS_RESOURCE(LabelString, LabelString, XyString, LabelString, 0),
-  CONTENTS_RESOURCE(LabelImage, LabelImage, Image, LabelImage, 0),
-  CONTENTS_RESOURCE(LabelInsensitiveImage, LabelImage, Image, LabelInsensitiveImage, 0),
-  CONTENTS_RESOURCE(ImageBlendMode, Value, Int, ImageBlendMode, -1),
-  CONTENTS_RESOURCE(ImageSizeXPtr, SizePtr, IntPtr, ImageSizeXPtr, 0),
-  CONTENTS_RESOURCE(ImageSizeYPtr, SizePtr, IntPtr, ImageSizeYPtr, 0),
+  XYBUTTON_IMAGE_RESOURCES,
   CONTENTS_RESOURCE(ImageResizePolicy, ResizePolicy, Char, ImageResizePolicy, 0),
   BUTTON_RESOURCE(Mnemonic, Value, Char, Label.Mnemonic, 0),
   BUTTON_RESOURCE(ShadowType, ShadowType, ShadowType, Label.ShadowType, XYSHADOW_RAISED),
-  CONTENTS_RESOURCE(ForegroundColor, Color, Color, Foreground.ValuePtr, 0),
-  CONTENTS_RESOURCE(ForegroundColorPtr, Color, RGBAiColorPtr, Foreground.SharedPtr, 0),
+  XYBUTTON_FOREGROUND_RESOURCES,
   BUTTON_RESOURCE(ActivateCallback, Callback, Callback, PushButton.ActivateCallback, 0),
   BUTTON_RESOURCE(ActiveImage, Image, Image, PushButton.ActiveImage, 0),
   BUTTON_RESOURCE(ArmCallback, Callback, Callback, PushButton.ArmCallback, 0),
@@ -487,11 +403,7 @@ XyWidgetClassRec _Class = {
 // Arm, arm the sub-button, disarm: the state bits, drawn at once.
 void _SetState(XyWidget *w, uint16_t set, uint16_t clear)
 {
-  if (!_IsButton(w))
-    return;
-  XyPushButtonPart *b = _Part(w);
-  b->State = (uint16_t)((b->State | set) & ~clear);
-  _Redraw(w);
+  _XyButton_SetState(w, _IsButton(w) ? &_Part(w)->State : nullptr, set, clear, _Redraw);
 }
 
 void _DDestroy(XyDWidget *item)
@@ -534,16 +446,11 @@ XyDPushButton *XyPushButton_AddImg(XyApp *app, const char *placement, const char
                                    YpImage *activeImage, YpImage *armImage,
                                    int32_t imageBlendMode)
 {
-  auto *item = (XyDPushButton *)_XyDeferredWidget_New(label, &XyDPushButton_class, nullptr);
+  auto *item = _XyButton_NewDeferred<XyDPushButton>(&XyDPushButton_class, placement, label,
+                                                     mnemonic, accelerator, acceleratorText, tip,
+                                                     callback, clientData);
   if (!item)
     return nullptr;
-  item->Head.Placement = _XyButton_Copy(placement);
-  item->Tip = _XyButton_Copy(tip);
-  item->Accelerator = _XyButton_Copy(accelerator);
-  item->AcceleratorText = _XyButton_Copy(acceleratorText);
-  item->Mnemonic = mnemonic;
-  item->Callback = callback;
-  item->ClientData = clientData;
   item->OptionsButton = options;
   item->Image = image, item->ActiveImage = activeImage, item->ArmImage = armImage;
   for (YpImage *held : {image, activeImage, armImage})
@@ -580,11 +487,6 @@ void _XyCB_PushButton(XyWidget *button, void *record, void *callData)
   }
   if (data && data->Reason != XYCR_ACTIVATE && data->Reason != XYCR_ACTIVATE_OPTIONS)
     return;
-  for (int64_t i = 0; i < item->ActivateCallback.Count; i++) {
-    XyCallbackRec &entry = item->ActivateCallback.Entries[i];
-    if (entry.Callback)
-      entry.Callback(button, entry.Closure, callData);
-  }
-  if (item->Callback)
-    item->Callback(button, item->ClientData, callData);
+  _XyButton_CallDeferred(button, &item->ActivateCallback, item->Callback, item->ClientData,
+                         callData);
 }

@@ -249,11 +249,8 @@ void _Resize(XyWidget *w)
 
 int _QueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *preferred)
 {
-  if (preferred) {
-    int32_t pw, ph;
-    _PreferredSize(w, &pw, &ph);
-    _XyGeometry_Reply(w, preferred, (uint32_t)pw, (uint32_t)ph);
-  }
+  if (preferred)
+    _XyGeometry_ReplyPreferred(w, preferred, _PreferredSize);
   return 0;
 }
 
@@ -278,40 +275,20 @@ void _Realize(XyWidget *w, void *attributes)
 
 #define TEXT_RESOURCE(name, cls, rep, field, def) \
   XY_RESOURCE(name, cls, rep, XyTextWidget, field, Immediate, def)
-#define TEXT_COLOR(name, field)                                             \
-  TEXT_RESOURCE(name##Color, Color, Color, Text.field.ValuePtr, 0),         \
-      TEXT_RESOURCE(name##ColorPtr, Color, RGBAiColorPtr, Text.field.SharedPtr, 0)
+
+XYTEXT_LAYOUT(XyTextWidget);
 
 XyResource _Resources[] = {
-  XY_RESOURCE(SizeX, SizeX, Dimension, XyWidget, Width, Immediate, 0),
-  XY_RESOURCE(SizeY, SizeY, Dimension, XyWidget, Height, Immediate, 0),
-  XY_RESOURCE(BorderWidth, BorderWidth, Dimension, XyWidget, BorderWidth, Immediate, 0),
-  XY_RESOURCE(RedrawPolicy, Policy, Int, XyWidget, RedrawPolicy, Immediate, XyRedrawCACHE_DIRECT),
-  TEXT_RESOURCE(ShadowThickness, Size, Dimension, Primitive.Base.Head.ShadowThickness, 0),
-  TEXT_RESOURCE(MarginBottom, Margin, Dimension, Primitive.MarginBottom, 0),
-  TEXT_RESOURCE(MarginLeft, Margin, Dimension, Primitive.MarginLeft, 0),
-  TEXT_RESOURCE(MarginRight, Margin, Dimension, Primitive.MarginRight, 0),
-  TEXT_RESOURCE(MarginTop, Margin, Dimension, Primitive.MarginTop, 0),
-  TEXT_RESOURCE(MarginSizeX, Margin, Dimension, Primitive.MarginSizeX, 0),
-  TEXT_RESOURCE(MarginSizeY, Margin, Dimension, Primitive.MarginSizeY, 0),
-  TEXT_RESOURCE(GapWidth, Size, Int, Primitive.GapWidth, 1),
-  TEXT_RESOURCE(HighlightThickness, Size, Int, Primitive.HighlightThickness, 2),
-  TEXT_RESOURCE(BlinkRate, Value, Int, Text.BlinkRate, 500),
-  TEXT_RESOURCE(Columns, Count, Int, Text.Columns, 4),
-  TEXT_RESOURCE(CursorMovedCallback, Callback, Callback, Text.CursorMovedCallback, 0),
-  TEXT_RESOURCE(CursorPosition, Position, Int, Text.CursorPosition, 0),
-  TEXT_RESOURCE(CursorPositionVisible, Boolean, Boolean, Text.CursorPositionVisible, 1),
-  TEXT_RESOURCE(CursorType, Type, Char, Text.CursorType, 0),
-  TEXT_RESOURCE(Editable, Boolean, Boolean, Text.Editable, 0),
-  TEXT_RESOURCE(EditCompoundString, Boolean, Boolean, Text.EditCompoundString, 1),
-  TEXT_RESOURCE(FontList, FontList, FontList, Text.FontList, 0),
+  XYTEXT_CORE_RESOURCES,
+  XYTEXT_FRAME_RESOURCES(0, 0, 2),
+  XYTEXT_CURSOR_RESOURCES(500, 0, 1),
   TEXT_RESOURCE(NumOfTextColors, Count, Int, Text.NumOfTextColors, 0),
   TEXT_RESOURCE(Rows, Count, Int, Text.Rows, 5),
   TEXT_RESOURCE(ShadowType, ShadowType, ShadowType, Text.ShadowType, 240),
   TEXT_RESOURCE(LabelString, LabelString, XyString, Text.CompoundString, 0),
-  TEXT_COLOR(Cursor, Cursor),
-  TEXT_COLOR(Foreground, Foreground),
-  TEXT_COLOR(TextSelection, TextSelection),
+  XYTEXT_COLOR(Cursor, Cursor),
+  XYTEXT_COLOR(Foreground, Foreground),
+  XYTEXT_COLOR(TextSelection, TextSelection),
   TEXT_RESOURCE(UseWString, Boolean, Boolean, Text.UseWString, 1),
   TEXT_RESOURCE(UndoStepsMax, Count, Int, Text.UndoStepsMax, 500),
   TEXT_RESOURCE(TextMarginSizeX, Margin, Dimension, Text.TextMarginSizeX, 3),

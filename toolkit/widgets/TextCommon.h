@@ -16,6 +16,51 @@ struct XyTextWidget_ {
   XyTextPart Text;
 };
 
+// A text widget record of this type begins as XyTextWidget_.
+#define XYTEXT_LAYOUT(type)                                                         \
+  static_assert(offsetof(type, Primitive) == offsetof(XyTextWidget_, Primitive) &&  \
+                offsetof(type, Text) == offsetof(XyTextWidget_, Text))
+
+// The resources both text widgets list alike, in the order both lists
+// have them, at XyTextWidget_'s offsets.
+#define XYTEXT_RESOURCE(name, cls, rep, field, def) \
+  XY_RESOURCE(name, cls, rep, XyTextWidget_, field, Immediate, def)
+#define XYTEXT_COLOR(name, field)                                             \
+  XYTEXT_RESOURCE(name##Color, Color, Color, Text.field.ValuePtr, 0),         \
+      XYTEXT_RESOURCE(name##ColorPtr, Color, RGBAiColorPtr, Text.field.SharedPtr, 0)
+// The size, no border, the cache-direct redraw policy.
+#define XYTEXT_CORE_RESOURCES                                                                   \
+  XY_RESOURCE(SizeX, SizeX, Dimension, XyWidget, Width, Immediate, 0),                          \
+      XY_RESOURCE(SizeY, SizeY, Dimension, XyWidget, Height, Immediate, 0),                     \
+      XY_RESOURCE(BorderWidth, BorderWidth, Dimension, XyWidget, BorderWidth, Immediate, 0),    \
+      XY_RESOURCE(RedrawPolicy, Policy, Int, XyWidget, RedrawPolicy, Immediate,                 \
+                  XyRedrawCACHE_DIRECT)
+// The shadow, horizontal margin and highlight given; the sides' and the
+// vertical margins none, a gap of 1.
+#define XYTEXT_FRAME_RESOURCES(shadow, marginX, highlight)                                    \
+  XYTEXT_RESOURCE(ShadowThickness, Size, Dimension, Primitive.Base.Head.ShadowThickness, shadow), \
+      XYTEXT_RESOURCE(MarginBottom, Margin, Dimension, Primitive.MarginBottom, 0),            \
+      XYTEXT_RESOURCE(MarginLeft, Margin, Dimension, Primitive.MarginLeft, 0),                \
+      XYTEXT_RESOURCE(MarginRight, Margin, Dimension, Primitive.MarginRight, 0),              \
+      XYTEXT_RESOURCE(MarginTop, Margin, Dimension, Primitive.MarginTop, 0),                  \
+      XYTEXT_RESOURCE(MarginSizeX, Margin, Dimension, Primitive.MarginSizeX, marginX),        \
+      XYTEXT_RESOURCE(MarginSizeY, Margin, Dimension, Primitive.MarginSizeY, 0),              \
+      XYTEXT_RESOURCE(GapWidth, Size, Int, Primitive.GapWidth, 1),                            \
+      XYTEXT_RESOURCE(HighlightThickness, Size, Int, Primitive.HighlightThickness, highlight)
+// The blink rate, editability and compound-string editing given; four
+// columns, the cursor at the start, shown, of the first type.
+#define XYTEXT_CURSOR_RESOURCES(blinkRate, editable, editCompound)                              \
+  XYTEXT_RESOURCE(BlinkRate, Value, Int, Text.BlinkRate, blinkRate),                            \
+      XYTEXT_RESOURCE(Columns, Count, Int, Text.Columns, 4),                                    \
+      XYTEXT_RESOURCE(CursorMovedCallback, Callback, Callback, Text.CursorMovedCallback, 0),    \
+      XYTEXT_RESOURCE(CursorPosition, Position, Int, Text.CursorPosition, 0),                   \
+      XYTEXT_RESOURCE(CursorPositionVisible, Boolean, Boolean, Text.CursorPositionVisible, 1),  \
+      XYTEXT_RESOURCE(CursorType, Type, Char, Text.CursorType, 0),                              \
+      XYTEXT_RESOURCE(Editable, Boolean, Boolean, Text.Editable, editable),                     \
+      XYTEXT_RESOURCE(EditCompoundString, Boolean, Boolean, Text.EditCompoundString,            \
+                      editCompound),                                                            \
+      XYTEXT_RESOURCE(FontList, FontList, FontList, Text.FontList, 0)
+
 inline XyTextPart *_XyText_Part(XyWidget *w)
 {
   return &((XyTextWidget_ *)w)->Text;

@@ -303,11 +303,8 @@ void _Resize(XyWidget *w)
 
 int _QueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *preferred)
 {
-  if (preferred) {
-    int32_t pw, ph;
-    _PreferredSize(w, &pw, &ph);
-    _XyGeometry_Reply(w, preferred, (uint32_t)pw, (uint32_t)ph);
-  }
+  if (preferred)
+    _XyGeometry_ReplyPreferred(w, preferred, _PreferredSize);
   return 0;
 }
 
@@ -644,40 +641,20 @@ XyAction _Actions[] = {
 
 #define FIELD_RESOURCE(name, cls, rep, field, def) \
   XY_RESOURCE(name, cls, rep, XyTextFieldWidget, field, Immediate, def)
-#define TEXT_COLOR(name, field)                                              \
-  FIELD_RESOURCE(name##Color, Color, Color, Text.field.ValuePtr, 0),         \
-      FIELD_RESOURCE(name##ColorPtr, Color, RGBAiColorPtr, Text.field.SharedPtr, 0)
+
+XYTEXT_LAYOUT(XyTextFieldWidget);
 
 XyResource _Resources[] = {
-  XY_RESOURCE(SizeX, SizeX, Dimension, XyWidget, Width, Immediate, 0),
-  XY_RESOURCE(SizeY, SizeY, Dimension, XyWidget, Height, Immediate, 0),
-  XY_RESOURCE(BorderWidth, BorderWidth, Dimension, XyWidget, BorderWidth, Immediate, 0),
-  XY_RESOURCE(RedrawPolicy, Policy, Int, XyWidget, RedrawPolicy, Immediate, XyRedrawCACHE_DIRECT),
+  XYTEXT_CORE_RESOURCES,
   XY_RESOURCE(BackgroundGradient, Boolean, Boolean, XyWidget, BackgroundGradient, Immediate, 1),
-  FIELD_RESOURCE(ShadowThickness, Size, Dimension, Primitive.Base.Head.ShadowThickness, 2),
-  FIELD_RESOURCE(MarginBottom, Margin, Dimension, Primitive.MarginBottom, 0),
-  FIELD_RESOURCE(MarginLeft, Margin, Dimension, Primitive.MarginLeft, 0),
-  FIELD_RESOURCE(MarginRight, Margin, Dimension, Primitive.MarginRight, 0),
-  FIELD_RESOURCE(MarginTop, Margin, Dimension, Primitive.MarginTop, 0),
-  FIELD_RESOURCE(MarginSizeX, Margin, Dimension, Primitive.MarginSizeX, 1),
-  FIELD_RESOURCE(MarginSizeY, Margin, Dimension, Primitive.MarginSizeY, 0),
-  FIELD_RESOURCE(GapWidth, Size, Int, Primitive.GapWidth, 1),
-  FIELD_RESOURCE(HighlightThickness, Size, Int, Primitive.HighlightThickness, 3),
+  XYTEXT_FRAME_RESOURCES(2, 1, 3),
   FIELD_RESOURCE(ActivateCallback, Callback, Callback, Text.ActivateCallback, 0),
   FIELD_RESOURCE(ActivateOnLeave, Boolean, Boolean, Text.ActivateOnLeave, 0),
-  FIELD_RESOURCE(BlinkRate, Value, Int, Text.BlinkRate, 0),
-  FIELD_RESOURCE(Columns, Count, Int, Text.Columns, 4),
-  FIELD_RESOURCE(CursorMovedCallback, Callback, Callback, Text.CursorMovedCallback, 0),
-  FIELD_RESOURCE(CursorPosition, Position, Int, Text.CursorPosition, 0),
-  FIELD_RESOURCE(CursorPositionVisible, Boolean, Boolean, Text.CursorPositionVisible, 1),
-  FIELD_RESOURCE(CursorType, Type, Char, Text.CursorType, 0),
-  FIELD_RESOURCE(Editable, Boolean, Boolean, Text.Editable, 1),
-  FIELD_RESOURCE(EditCompoundString, Boolean, Boolean, Text.EditCompoundString, 0),
-  FIELD_RESOURCE(FontList, FontList, FontList, Text.FontList, 0),
-  TEXT_COLOR(Cursor, Cursor),
-  TEXT_COLOR(Foreground, Foreground),
+  XYTEXT_CURSOR_RESOURCES(0, 1, 0),
+  XYTEXT_COLOR(Cursor, Cursor),
+  XYTEXT_COLOR(Foreground, Foreground),
   FIELD_RESOURCE(ObfuscationCharacter, Value, Char, Text.ObfuscationCharacter, 0),
-  TEXT_COLOR(TextSelection, TextSelection),
+  XYTEXT_COLOR(TextSelection, TextSelection),
   FIELD_RESOURCE(UseWString, Boolean, Boolean, Text.UseWString, 1),
   FIELD_RESOURCE(UndoStepsMax, Count, Int, Text.UndoStepsMax, 0),
   FIELD_RESOURCE(ModifyVerifyCallback, Callback, Callback, Text.ModifyVerifyCallback, 0),

@@ -50,30 +50,12 @@ void _CacheDrop()
 // Indicator flags beyond the state bits.
 enum { kMenuFlag = 0x08, kLitFlag = 0x10, kRadioFlag = 0x20 };
 
-XyToggleButtonWidget *_Widget(XyWidget *w)
-{
-  return (XyToggleButtonWidget *)w;
-}
-
 XyToggleButtonPart *_Part(XyWidget *w)
 {
-  return &_Widget(w)->Toggle;
+  return &((XyToggleButtonWidget *)w)->Toggle;
 }
 
-XyLabelPart *_Label(XyWidget *w)
-{
-  return &_Widget(w)->Label;
-}
-
-XyPrimitivePart *_Primitive(XyWidget *w)
-{
-  return &_Widget(w)->Primitive;
-}
-
-int32_t _Shadow(XyWidget *w)
-{
-  return (int32_t)_Primitive(w)->Base.Head.ShadowThickness;
-}
+XYBUTTON_LABEL_PARTS(XyToggleButtonWidget);
 
 bool _HasFace(XyWidget *w)
 {
@@ -145,12 +127,7 @@ void _PreferredSize(XyWidget *w, int32_t *width, int32_t *height)
             p->MarginTop + p->MarginBottom;
   if (t->ButtonType == XYTOGGLE_SORT && t->SortDirectionArrowOn && w->Sensitive && t->Editable)
     *width += 2 * _Shadow(w) + _SortArrowSize(w, *height) + 4;
-  if (w->RequestedWidth > 0)
-    *width = (int32_t)w->RequestedWidth;
-  if (w->RequestedHeight > 0)
-    *height = (int32_t)w->RequestedHeight;
-  *width = std::max(*width, 1);
-  *height = std::max(*height, 1);
+  _XyButton_Requested(w, width, height);
 }
 
 void _Layout(XyWidget *w, int32_t W, int32_t H)
@@ -358,13 +335,9 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
   XyLabelPart *label = _Label(w);
   XyPrimitivePart *p = _Primitive(w);
   XyLabelContents *c = &label->Contents;
-  const int32_t W = (int32_t)w->Width, H = (int32_t)w->Height, ST = _Shadow(w);
-  if (W == 0 || H == 0)
+  if (!_XyButton_ReadyToDraw(w, _Layout))
     return nullptr;
-  // A layout still pending (a menu pane's new left column) is settled
-  // first, whichever path draws: the first drawing is made at realization.
-  if (w->UpdateFlags & XYLABEL_LAYOUT_PENDING)
-    _Layout(w, W, H);
+  const int32_t W = (int32_t)w->Width, H = (int32_t)w->Height, ST = _Shadow(w);
   const bool face = _HasFace(w);
   XyButtonLook k = _XyButton_Look(w, p, face, &t->ArmColor, &c->Foreground);
   k.TopShadow = _XyButton_Gained(k.Face, XyTopShadowFactor);
@@ -399,21 +372,12 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
   YcRGBAiColor text = k.Text;
   int antiAlias = 1;
   if (menu) {
-    XyImage_DrawLeftRightVLines(image, W, H, Yc_RGBAiToRGBAp8(&k.TopShadow),
-                                Yc_RGBAiToRGBAp8(&k.BottomShadow));
-    if (armed) {
-      float arm[4];
-      Yc_RGBAiToRGBAf32(&k.Arm, arm);
-      const int32_t o = t->SubButtonWidth;
-      if (o > 0 && t->State & XYBUTTON_SUB_ARMED)
-        XyImage_DrawHighlight(image, Xy_PushButtonStyle, XYORIENTATION_V, W - o - 1, bw + d, o,
-                              1.2f, 1.0f, H - 2 * (bw + d), 0, arm, 1);
-      else
-        XyImage_DrawHighlight(image, o > 0 ? Xy_PushButtonStyle : Xy_ToggleButtonStyle,
-                              XYORIENTATION_V, 0, 1, W - o, 1.2f, 1.0f, H - 2, 0, arm, 1);
-      if (!(t->State & XYBUTTON_SUB_ARMED) && Yc_LumaRGBAi(&k.TopShadow) > Yc_LumaRGBAi(&k.Text))
-        text = k.TopShadow, antiAlias = 0;
-    }
+    const int32_t o = t->SubButtonWidth;
+    _XyButton_DrawMenuRow(image, k, W, H, armed, o, t->State & XYBUTTON_SUB_ARMED, bw + d,
+                          o > 0 ? Xy_PushButtonStyle : Xy_ToggleButtonStyle);
+    if (armed && !(t->State & XYBUTTON_SUB_ARMED) &&
+        Yc_LumaRGBAi(&k.TopShadow) > Yc_LumaRGBAi(&k.Text))
+      text = k.TopShadow, antiAlias = 0;
     // The armed row is the menu's current item, not a preview of a click:
     // its indicator shows the toggle's own state.
     if (t->IndicatorOn)
@@ -470,9 +434,7 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
     }
   }
   _XyButton_SaveStage(w, image, armed ? "armed-04" : "04", _DebugNames);
-  w->RedrawCounter++;
-  XyString_Verbosity = 0;
-  return owned ? _XyButton_Deliver(w, image, true) : target;
+  return _XyButton_Finish(w, image, owned, target);
 }
 
 void _Redraw(XyWidget *w)
@@ -530,25 +492,14 @@ void _Init(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
   t->IndicatorSizeXGiven = t->IndicatorSizeX != 0;
   t->IndicatorSizeYGiven = t->IndicatorSizeY != 0;
   t->IndicatorSizeGiven = t->IndicatorSize != 0;
-  int32_t pw, ph;
-  t->SubButtonWidth = 0;
-  _PreferredSize(w, &pw, &ph);
-  if (t->SubButtonType) {
-    t->SubButtonWidth = ph * 5 / 4;
-    _PreferredSize(w, &pw, &ph);
-  }
-  w->Width = w->PreferredWidth = (uint32_t)pw;
-  w->Height = w->PreferredHeight = (uint32_t)ph;
-  _Layout(w, pw, ph);
+  _XyButton_InitialSize(w, &t->SubButtonWidth, t->SubButtonType, _PreferredSize, _Layout);
   t->TurningOffEnabled = 1;
 }
 
 void _Free(XyWidget *w)
 {
   XyToggleButtonPart *t = _Part(w);
-  _XyButton_Release(t->ActiveImage);
-  _XyButton_Release(t->ArmImage);
-  XyLabelWidget_class->Free(w);
+  _XyButton_Free(w, t->ActiveImage, t->ArmImage);
   // Dropped under the same lock, so that a toggle made meanwhile on another
   // thread cannot find an entry that is about to go.
   std::lock_guard<std::mutex> lock(_CacheMutex);
@@ -583,8 +534,7 @@ uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
 
 void _Resize(XyWidget *w)
 {
-  _Layout(w, (int32_t)w->Width, (int32_t)w->Height);
-  _Xy_CoreResize(w);
+  _XyButton_Resize(w, _Layout);
   w->UpdateFlags |= XYUPDATE_REDRAW;
 }
 
@@ -596,10 +546,7 @@ int _QueryGeometry(XyWidget *w, XyWidgetGeometry *request, XyWidgetGeometry *pre
 
 void _ClassRedraw(XyWidget *w, XyEvent *event)
 {
-  if (w->UpdateFlags & XYLABEL_LAYOUT_PENDING)
-    _Layout(w, (int32_t)w->Width, (int32_t)w->Height);
-  if (Xy_IsUpdateEnabled(w))
-    _XyCore_Redraw(w, event, _Picture, w->UpdateFlags & XYUPDATE_REDRAW);
+  _XyButton_ClassRedraw(w, event, _Layout, _Picture);
 }
 
 void _Realize(XyWidget *w, void *attributes)
@@ -744,30 +691,13 @@ XyResource _Resources[] = {
   XYBUTTON_CORE_RESOURCES,
   XYBUTTON_CORE_RESOURCE(Sensitive, Sensitive, Boolean, 1),
   TOGGLE_RESOURCE(ShadowThickness, Size, Dimension, Primitive.Base.Head.ShadowThickness, 0),
-  TOGGLE_RESOURCE(MarginSizeX, Margin, Dimension, Primitive.MarginSizeX, 0),
-  TOGGLE_RESOURCE(MarginSizeY, Margin, Dimension, Primitive.MarginSizeY, 2),
-  TOGGLE_RESOURCE(MarginLeft, Margin, Dimension, Primitive.MarginLeft, 0),
-  TOGGLE_RESOURCE(MarginRight, Margin, Dimension, Primitive.MarginRight, 0),
-  TOGGLE_RESOURCE(MarginTop, Margin, Dimension, Primitive.MarginTop, 0),
-  TOGGLE_RESOURCE(MarginBottom, Margin, Dimension, Primitive.MarginBottom, 0),
-  TOGGLE_RESOURCE(GapWidth, Size, Int, Primitive.GapWidth, -1),
-  TOGGLE_RESOURCE(HighlightThickness, Size, Int, Primitive.HighlightThickness, -1),
-  TOGGLE_RESOURCE(Accelerator, String, String, Label.Accelerator, 0),
-  CONTENTS_RESOURCE(AcceleratorText, String, XyString, AcceleratorText, 0),
-  CONTENTS_RESOURCE(LabelImage, LabelImage, Image, LabelImage, 0),
-  CONTENTS_RESOURCE(LabelInsensitiveImage, LabelImage, Image, LabelInsensitiveImage, 0),
-  CONTENTS_RESOURCE(ImageBlendMode, Value, Int, ImageBlendMode, -1),
-  CONTENTS_RESOURCE(ImageSizeXPtr, SizePtr, IntPtr, ImageSizeXPtr, 0),
-  CONTENTS_RESOURCE(ImageSizeYPtr, SizePtr, IntPtr, ImageSizeYPtr, 0),
-  CONTENTS_RESOURCE(ForegroundColor, Color, Color, Foreground.ValuePtr, 0),
-  CONTENTS_RESOURCE(ForegroundColorPtr, Color, RGBAiColorPtr, Foreground.SharedPtr, 0),
+  XYBUTTON_MARGIN_RESOURCES(0, 2),
+  XYBUTTON_ACCELERATOR_RESOURCES,
+  XYBUTTON_IMAGE_RESOURCES,
+  XYBUTTON_FOREGROUND_RESOURCES,
   CONTENTS_RESOURCE(SpacingX, Spacing, Dimension, SpacingX, 2),
   CONTENTS_RESOURCE(SpacingY, Spacing, Dimension, SpacingY, 2),
-  CONTENTS_RESOURCE(LabelShadowOffset, Offset, Int, LabelShadowOffset, 0),
-  CONTENTS_RESOURCE(LabelShadowBlur, Size, Int, LabelShadowBlur, 0),
-  TOGGLE_RESOURCE(LabelAlignmentX, Value, Alignment, Label.LabelAlignmentX, XYLABEL_ALIGN_BEGINNING),
-  TOGGLE_RESOURCE(LabelAlignmentY, Value, Alignment, Label.LabelAlignmentY, XYLABEL_ALIGN_CENTER),
-  CONTENTS_RESOURCE(LabelType, Type, LabelType, LabelType, XYLABEL_STRING),
+  XYBUTTON_ALIGNMENT_RESOURCES(XYLABEL_ALIGN_BEGINNING),
   TOGGLE_RESOURCE(FontList, FontList, FontList, Label.FontList, 0),
   CONTENTS_RESOURCE(LabelString, LabelString, XyString, LabelString, 0),
   TOGGLE_RESOURCE(Mnemonic, Value, Char, Label.Mnemonic, 0),
@@ -829,11 +759,7 @@ XyWidgetClassRec _Class = {
 
 void _SetState(XyWidget *w, uint16_t set, uint16_t clear)
 {
-  if (!_IsToggle(w))
-    return;
-  XyToggleButtonPart *t = _Part(w);
-  t->State = (uint16_t)((t->State | set) & ~clear);
-  _Redraw(w);
+  _XyButton_SetState(w, _IsToggle(w) ? &_Part(w)->State : nullptr, set, clear, _Redraw);
 }
 
 void _DDestroy(XyDWidget *item)
@@ -925,17 +851,12 @@ XyDToggleButton *XyToggleButton_Add(XyApp *app, const char *placement, int state
                                     const char *acceleratorText, void *, const char *tip,
                                     XyCallbackProc callback, void *clientData)
 {
-  auto *item = (XyDToggleButton *)_XyDeferredWidget_New(label, &XyDToggleButton_class, nullptr);
+  auto *item = _XyButton_NewDeferred<XyDToggleButton>(&XyDToggleButton_class, placement, label,
+                                                       mnemonic, accelerator, acceleratorText,
+                                                       tip, callback, clientData);
   if (!item)
     return nullptr;
-  item->Head.Placement = _XyButton_Copy(placement);
-  item->Accelerator = _XyButton_Copy(accelerator);
-  item->AcceleratorText = _XyButton_Copy(acceleratorText);
-  item->Tip = _XyButton_Copy(tip);
   item->State = (uint8_t)state;
-  item->Mnemonic = mnemonic;
-  item->Callback = callback;
-  item->ClientData = clientData;
   _XyDeferredWidget_Register(app, &item->Head);
   return item;
 }
@@ -946,12 +867,8 @@ void _XyCB_ToggleButton(XyWidget *toggle, void *record, void *callData)
   auto *data = (XyToggleButtonCallbackData *)callData;
   if (!item)
     return;
-  if (data && data->Reason == XYCR_VALUE_CHANGED)
-    for (int64_t i = 0; i < item->ValueChangedCallback.Count; i++) {
-      XyCallbackRec &entry = item->ValueChangedCallback.Entries[i];
-      if (entry.Callback)
-        entry.Callback(toggle, entry.Closure, callData);
-    }
-  if (item->Callback)
-    item->Callback(toggle, item->ClientData, callData);
+  _XyButton_CallDeferred(toggle,
+                         data && data->Reason == XYCR_VALUE_CHANGED ? &item->ValueChangedCallback
+                                                                    : nullptr,
+                         item->Callback, item->ClientData, callData);
 }
