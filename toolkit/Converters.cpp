@@ -300,8 +300,11 @@ uint8_t XyCvtStringToCommandArgArray(XyDisplay *display, XrmValue *, uint32_t *n
   buffer[words.size()] = '\0';
   for (size_t i = 0, at = 0; i < count; i++, at += strlen(buffer + at) + 1)
     array[i] = buffer + at;
-  if (!count)
+  if (!count) {
+    // No words: the list holds no buffer to share.
     free(buffer);
+    buffer = nullptr;
+  }
   if (!_XyConverterDone(display, from, to, array, &holder, "CommandArgArray")) {
     free(buffer);
     free(array);

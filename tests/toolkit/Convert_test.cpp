@@ -204,6 +204,14 @@ TEST_F(XyConverters, FloatsAndWordLists)
   ASSERT_TRUE(XyCvtStringToCommandArgArray(display, nullptr, &none, &from, &to, &closure));
   EXPECT_EQ(words[0], nullptr);
   _ArgArrayDestructor(app, &to, closure, nullptr, &none);
+  // A destination too small for the list fails the conversion and frees what
+  // it made, once, with or without words.
+  for (const char *text : {"one two", " \t"}) {
+    from = Text(text);
+    XrmValue small = {4, &words};
+    EXPECT_FALSE(XyCvtStringToCommandArgArray(display, nullptr, &none, &from, &small, &closure))
+        << text;
+  }
 
   XrmValue rgba = {0, nullptr};
   EXPECT_FALSE(Run(XyCvtStringToRGBAiColor, Text("red"), &rgba, 8));
