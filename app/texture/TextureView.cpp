@@ -1,3 +1,9 @@
+// app/texture: the texture view, the polygons laid out in texture space
+// over their images. TextureView.cpp holds the class, TextureViewDraw.cpp
+// draws and frames the cells, TextureViewInput.cpp takes the pointer and
+// keys, TextureViewTransform.cpp moves texture coordinates undoably;
+// TextureViewInternal.h is what they share.
+//
 // The texture view class: its record, the making and freeing of its views
 // and the statics its views share.
 #include "TextureViewInternal.h"

@@ -1,3 +1,10 @@
+// app/curves: the animation-curve view, the editor of the keys and curves
+// of the current animation stack. AnimationView.cpp holds the class,
+// AnimationDraw.cpp and AnimationPick.cpp draw and pick the curves,
+// AnimationInput.cpp takes the pointer, AnimationHeader.cpp and
+// AnimationStackSelector.cpp build the header; AnimationViewInternal.h is
+// what they share.
+//
 // The animation-curve view class: its record, the making and freeing of its
 // views, the header icons, the highlight rule of a channel and the bounding
 // box of the chosen curves for framing.

@@ -20,7 +20,7 @@
 #include "yapp/Shell.h"
 #include "yapp/Window.h"
 #include "yapp/WindowSettings.h"
-#include "WindowHeaderInternal.h"
+#include "../windows/WindowHeaderInternal.h"
 #include "../shell/WidgetArgs.h"
 
 namespace y3d_schematics {

@@ -6,8 +6,8 @@
 // and its header toggles.
 #include "TextureViewInternal.h"
 
-#include "PickSquare.h"
-#include "StatusText.h"
+#include "../windows/PickSquare.h"
+#include "../windows/StatusText.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -1,3 +1,10 @@
+// app/schematics: the schematics view, the scene's hierarchies as trees of
+// icons and links. SchematicsView.cpp holds the class, SchematicsLayout.cpp
+// and SchematicsIcons.cpp place the items and find their icons,
+// SchematicsDraw.cpp and SchematicsPick.cpp draw and pick them,
+// SchematicsInput.cpp takes the pointer and SchematicsHeader.cpp builds the
+// header; SchematicsInternal.h is what they share.
+//
 // The schematics view class: its record, the making and freeing of its
 // views, the link-style images its settings page shows, the bounding box of
 // the chosen items for framing, and the walk over the shown items that its
