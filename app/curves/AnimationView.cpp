@@ -9,6 +9,7 @@
 // views, the header icons, the highlight rule of a channel and the bounding
 // box of the chosen curves for framing.
 #include "AnimationViewInternal.h"
+#include "../windows/ViewClasses.h"
 
 #include <iterator>
 #include <stddef.h>
@@ -171,37 +172,15 @@ using namespace y3d_animation;
 
 namespace {
 
-YResource _Resources[] = {
-    {"GridOn", YRESTYPE_BOOLEAN, (int64_t)offsetof(Y3dAnimationView, GridOn), 0, 0, 0, 0, nullptr,
-     nullptr},
-};
+YResource _Resources[] = {Y3dp_GridOnResource(offsetof(Y3dAnimationView, GridOn))};
 
 } // namespace
 
-Y3dViewClass Y3dAnimationView_class = {
-    (char *)"Animation",
-    sizeof(Y3dAnimationView),
-    nullptr,
-    _Resources,
-    1,
-    nullptr,
-    0,
-    YCLASS_ACTIVE,
-    0,
-    nullptr,
-    0,
-    0,
-    _Init,
-    nullptr,
-    _Free,
-    _ClassFree,
-    _SelectionBBox,
-    _DrawScene,
-    _DrawSceneForPick,
-    _ButtonEvent,
-    _PointerMove,
-    nullptr,
-    _WindowHeaderGUI,
-    _DialogBoxGUI,
-    Y3DVIEWMODE_ANIMATION,
-};
+constinit Y3dViewClass Y3dAnimationView_class =
+    Y3dp_ViewClassRecord("Animation", sizeof(Y3dAnimationView), Y3DVIEWMODE_ANIMATION,
+                         {.Init = _Init, .Free = _Free, .ClassFree = _ClassFree,
+                          .SelectionBBox = _SelectionBBox, .DrawScene = _DrawScene,
+                          .DrawSceneForPick = _DrawSceneForPick, .ButtonEvent = _ButtonEvent,
+                          .PointerMove = _PointerMove, .WindowHeaderGUI = _WindowHeaderGUI,
+                          .DialogBoxGUI = _DialogBoxGUI},
+                         _Resources, std::size(_Resources));

@@ -10,6 +10,7 @@
 // the chosen items for framing, and the walk over the shown items that its
 // drawing and picking share.
 #include "SchematicsDrawing.h"
+#include "../windows/ViewClasses.h"
 
 #include <iterator>
 #include <string.h>
@@ -211,30 +212,10 @@ YObject *_ButtonGeometry(const Y3dSchemObject *record)
 
 using namespace y3d_schematics;
 
-Y3dViewClass Y3dSchematicsView_class = {
-    (char *)"Schematics",
-    sizeof(Y3dSchematicsView),
-    nullptr,
-    nullptr,
-    0,
-    nullptr,
-    0,
-    YCLASS_ACTIVE,
-    0,
-    nullptr,
-    0,
-    0,
-    _Init,
-    nullptr,
-    _Free,
-    _ClassFree,
-    _SelectionBBox,
-    _DrawScene,
-    _DrawSceneForPick,
-    _ButtonEvent,
-    _PointerMove,
-    _KeyEvent,
-    _WindowHeaderGUI,
-    _DialogBoxGUI,
-    Y3DVIEWMODE_SCHEMATICS,
-};
+constinit Y3dViewClass Y3dSchematicsView_class =
+    Y3dp_ViewClassRecord("Schematics", sizeof(Y3dSchematicsView), Y3DVIEWMODE_SCHEMATICS,
+                         {.Init = _Init, .Free = _Free, .ClassFree = _ClassFree,
+                          .SelectionBBox = _SelectionBBox, .DrawScene = _DrawScene,
+                          .DrawSceneForPick = _DrawSceneForPick, .ButtonEvent = _ButtonEvent,
+                          .PointerMove = _PointerMove, .KeyEvent = _KeyEvent,
+                          .WindowHeaderGUI = _WindowHeaderGUI, .DialogBoxGUI = _DialogBoxGUI});

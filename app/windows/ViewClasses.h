@@ -1,0 +1,59 @@
+// The making of a view-class record, for the views' own files: each record
+// names its view's name, instance size, view-mode id, slots and resources,
+// and takes the rest of the class head from here.
+#ifndef APP_WINDOWS_VIEWCLASSES_H
+#define APP_WINDOWS_VIEWCLASSES_H
+
+#include "yapp/Window.h"
+#include "ycore/Object.h"
+#include "ycore/Resource.h"
+
+// The slots a view fills, in the record's order (views are never copied).
+struct Y3dpViewSlots {
+  Y3dViewInitFunc Init = nullptr;
+  Y3dViewInitFunc Free = nullptr;
+  Y3dViewClassFreeFunc ClassFree = nullptr;
+  Y3dViewSelectionBBoxFunc SelectionBBox = nullptr;
+  Y3dViewDrawSceneFunc DrawScene = nullptr;
+  Y3dViewDrawSceneForPickFunc DrawSceneForPick = nullptr;
+  Y3dViewButtonEventFunc ButtonEvent = nullptr;
+  Y3dViewPointerMoveFunc PointerMove = nullptr;
+  Y3dViewKeyEventFunc KeyEvent = nullptr;
+  Y3dViewHeaderGUIFunc WindowHeaderGUI = nullptr;
+  Y3dViewDialogBoxGUIFunc DialogBoxGUI = nullptr;
+};
+
+// An active built-in record with no super class and no objects yet.
+constexpr Y3dViewClass Y3dp_ViewClassRecord(const char *name, int64_t size, int32_t id,
+                                            const Y3dpViewSlots &slots,
+                                            YResource *resources = nullptr,
+                                            int64_t numOfResources = 0)
+{
+  Y3dViewClass c{};
+  c.Name = (char *)name;
+  c.StructSize = size;
+  c.Resources = resources;
+  c.NumOfResources = numOfResources;
+  c.Flags = YCLASS_ACTIVE;
+  c.Init = slots.Init;
+  c.Free = slots.Free;
+  c.ClassFree = slots.ClassFree;
+  c.SelectionBBox = slots.SelectionBBox;
+  c.DrawScene = slots.DrawScene;
+  c.DrawSceneForPick = slots.DrawSceneForPick;
+  c.ButtonEvent = slots.ButtonEvent;
+  c.PointerMove = slots.PointerMove;
+  c.KeyEvent = slots.KeyEvent;
+  c.WindowHeaderGUI = slots.WindowHeaderGUI;
+  c.DialogBoxGUI = slots.DialogBoxGUI;
+  c.ViewModeID = id;
+  return c;
+}
+
+// The resource "GridOn" of a view whose flag lies at that offset.
+constexpr YResource Y3dp_GridOnResource(int64_t offset)
+{
+  return {"GridOn", YRESTYPE_BOOLEAN, offset, 0, 0, 0, 0, nullptr, nullptr};
+}
+
+#endif
