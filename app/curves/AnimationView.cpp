@@ -25,18 +25,12 @@
 
 namespace y3d_animation {
 
-YpImage *_Image_AnimInterpLinear = nullptr, *_Image_AnimInterpLinear_Active = nullptr,
-        *_Image_AnimInterpLinear_Armed = nullptr;
-YpImage *_Image_AnimInterpBezier = nullptr, *_Image_AnimInterpBezier_Active = nullptr,
-        *_Image_AnimInterpBezier_Armed = nullptr;
-YpImage *_Image_KeyTranslation = nullptr, *_Image_KeyTranslation_Active = nullptr,
-        *_Image_KeyTranslation_Armed = nullptr;
-YpImage *_Image_KeyRotation = nullptr, *_Image_KeyRotation_Active = nullptr,
-        *_Image_KeyRotation_Armed = nullptr;
-YpImage *_Image_KeyModelVisible = nullptr, *_Image_KeyModelVisible_Active = nullptr,
-        *_Image_KeyModelVisible_Armed = nullptr;
-YpImage *_Image_KeyObjectVisible = nullptr, *_Image_KeyObjectVisible_Active = nullptr,
-        *_Image_KeyObjectVisible_Armed = nullptr;
+Y3DP_PICTURE_IMAGES(AnimInterpLinear);
+Y3DP_PICTURE_IMAGES(AnimInterpBezier);
+Y3DP_PICTURE_IMAGES(KeyTranslation);
+Y3DP_PICTURE_IMAGES(KeyRotation);
+Y3DP_PICTURE_IMAGES(KeyModelVisible);
+Y3DP_PICTURE_IMAGES(KeyObjectVisible);
 
 namespace {
 
@@ -44,24 +38,12 @@ uint8_t _Initialized = 0;
 
 // Each header icon with the built-in descriptor it shows.
 const Y3dpPictureImage _HeaderImages[] = {
-    {&_Image_AnimInterpLinear, &Image_AnimInterpLinear},
-    {&_Image_AnimInterpLinear_Active, &Image_AnimInterpLinear_Active},
-    {&_Image_AnimInterpLinear_Armed, &Image_AnimInterpLinear_Armed},
-    {&_Image_AnimInterpBezier, &Image_AnimInterpBezier},
-    {&_Image_AnimInterpBezier_Active, &Image_AnimInterpBezier_Active},
-    {&_Image_AnimInterpBezier_Armed, &Image_AnimInterpBezier_Armed},
-    {&_Image_KeyTranslation, &Image_KeyTranslation},
-    {&_Image_KeyTranslation_Active, &Image_KeyTranslation_Active},
-    {&_Image_KeyTranslation_Armed, &Image_KeyTranslation_Armed},
-    {&_Image_KeyRotation, &Image_KeyRotation},
-    {&_Image_KeyRotation_Active, &Image_KeyRotation_Active},
-    {&_Image_KeyRotation_Armed, &Image_KeyRotation_Armed},
-    {&_Image_KeyModelVisible, &Image_KeyModelVisible},
-    {&_Image_KeyModelVisible_Active, &Image_KeyModelVisible_Active},
-    {&_Image_KeyModelVisible_Armed, &Image_KeyModelVisible_Armed},
-    {&_Image_KeyObjectVisible, &Image_KeyObjectVisible},
-    {&_Image_KeyObjectVisible_Active, &Image_KeyObjectVisible_Active},
-    {&_Image_KeyObjectVisible_Armed, &Image_KeyObjectVisible_Armed},
+    Y3DP_PICTURE_SLOTS(AnimInterpLinear),
+    Y3DP_PICTURE_SLOTS(AnimInterpBezier),
+    Y3DP_PICTURE_SLOTS(KeyTranslation),
+    Y3DP_PICTURE_SLOTS(KeyRotation),
+    Y3DP_PICTURE_SLOTS(KeyModelVisible),
+    Y3DP_PICTURE_SLOTS(KeyObjectVisible),
 };
 
 // Widens the box by another (sets it when first is true).

@@ -29,29 +29,18 @@
 
 namespace y3d_schematics {
 
-YpImage *_Image_SchemLinkShortest = nullptr, *_Image_SchemLinkShortest_Active = nullptr,
-        *_Image_SchemLinkShortest_Armed = nullptr;
-YpImage *_Image_SchemLinkCurved = nullptr, *_Image_SchemLinkCurved_Active = nullptr,
-        *_Image_SchemLinkCurved_Armed = nullptr;
-YpImage *_Image_SchemLinkPerpendicular = nullptr, *_Image_SchemLinkPerpendicular_Active = nullptr,
-        *_Image_SchemLinkPerpendicular_Armed = nullptr;
+Y3DP_PICTURE_IMAGES(SchemLinkShortest);
+Y3DP_PICTURE_IMAGES(SchemLinkCurved);
+Y3DP_PICTURE_IMAGES(SchemLinkPerpendicular);
 
 namespace {
 
 uint8_t _Initialized = 0;
 
 // Each link-style image with the built-in descriptor it shows.
-const Y3dpPictureImage _LinkImages[] = {
-    {&_Image_SchemLinkShortest, &Image_SchemLinkShortest},
-    {&_Image_SchemLinkShortest_Active, &Image_SchemLinkShortest_Active},
-    {&_Image_SchemLinkShortest_Armed, &Image_SchemLinkShortest_Armed},
-    {&_Image_SchemLinkCurved, &Image_SchemLinkCurved},
-    {&_Image_SchemLinkCurved_Active, &Image_SchemLinkCurved_Active},
-    {&_Image_SchemLinkCurved_Armed, &Image_SchemLinkCurved_Armed},
-    {&_Image_SchemLinkPerpendicular, &Image_SchemLinkPerpendicular},
-    {&_Image_SchemLinkPerpendicular_Active, &Image_SchemLinkPerpendicular_Active},
-    {&_Image_SchemLinkPerpendicular_Armed, &Image_SchemLinkPerpendicular_Armed},
-};
+const Y3dpPictureImage _LinkImages[] = {Y3DP_PICTURE_SLOTS(SchemLinkShortest),
+                                        Y3DP_PICTURE_SLOTS(SchemLinkCurved),
+                                        Y3DP_PICTURE_SLOTS(SchemLinkPerpendicular)};
 
 bool _Chosen(int32_t selection, int32_t which)
 {

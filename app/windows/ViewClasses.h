@@ -50,6 +50,18 @@ constexpr Y3dViewClass Y3dp_ViewClassRecord(const char *name, int64_t size, int3
   return c;
 }
 
+// A picture a view shows in three looks, plain, lit under the pointer and
+// pressed: the view's images _Image_<NAME>, _Image_<NAME>_Active and
+// _Image_<NAME>_Armed, and their slots on the built-in pictures
+// Image_<NAME>, Image_<NAME>_Active and Image_<NAME>_Armed (for
+// Y3dp_PictureImagesMake).
+#define Y3DP_PICTURE_IMAGES(NAME)                                                                \
+  YpImage *_Image_##NAME = nullptr, *_Image_##NAME##_Active = nullptr,                            \
+          *_Image_##NAME##_Armed = nullptr
+#define Y3DP_PICTURE_SLOTS(NAME)                                                                 \
+  {&_Image_##NAME, &Image_##NAME}, {&_Image_##NAME##_Active, &Image_##NAME##_Active},             \
+      {&_Image_##NAME##_Armed, &Image_##NAME##_Armed}
+
 // The resource "GridOn" of a view whose flag lies at that offset.
 constexpr YResource Y3dp_GridOnResource(int64_t offset)
 {
