@@ -25,29 +25,15 @@ struct Y3dpViewSlots {
 
 // An active built-in record with no super class and no objects yet.
 constexpr Y3dViewClass Y3dp_ViewClassRecord(const char *name, int64_t size, int32_t id,
-                                            const Y3dpViewSlots &slots,
+                                            const Y3dpViewSlots &s,
                                             YResource *resources = nullptr,
                                             int64_t numOfResources = 0)
 {
-  Y3dViewClass c{};
-  c.Name = (char *)name;
-  c.StructSize = size;
-  c.Resources = resources;
-  c.NumOfResources = numOfResources;
-  c.Flags = YCLASS_ACTIVE;
-  c.Init = slots.Init;
-  c.Free = slots.Free;
-  c.ClassFree = slots.ClassFree;
-  c.SelectionBBox = slots.SelectionBBox;
-  c.DrawScene = slots.DrawScene;
-  c.DrawSceneForPick = slots.DrawSceneForPick;
-  c.ButtonEvent = slots.ButtonEvent;
-  c.PointerMove = slots.PointerMove;
-  c.KeyEvent = slots.KeyEvent;
-  c.WindowHeaderGUI = slots.WindowHeaderGUI;
-  c.DialogBoxGUI = slots.DialogBoxGUI;
-  c.ViewModeID = id;
-  return c;
+  // In the record's order: the class head, then the slots and the id.
+  return {(char *)name, size, nullptr, resources, numOfResources, nullptr, 0, YCLASS_ACTIVE, 0,
+          nullptr, 0, 0, s.Init, nullptr, s.Free, s.ClassFree, s.SelectionBBox, s.DrawScene,
+          s.DrawSceneForPick, s.ButtonEvent, s.PointerMove, s.KeyEvent, s.WindowHeaderGUI,
+          s.DialogBoxGUI, id};
 }
 
 // A picture a view shows in three looks, plain, lit under the pointer and
