@@ -18,7 +18,7 @@
 
 #include "BenchDisplay.h"
 #include "app/SquaresMesh.h"
-#include "app/windows/SchematicsInternal.h"
+#include "app/schematics/SchematicsInternal.h"
 #include "xy/App.h"
 #include "xy/Display.h"
 #include "y3d/Camera.h"

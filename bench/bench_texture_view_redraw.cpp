@@ -17,7 +17,7 @@
 #include <string.h>
 
 #include "BenchDisplay.h"
-#include "app/windows/TextureViewInternal.h"
+#include "app/texture/TextureViewInternal.h"
 #include "xy/App.h"
 #include "xy/Display.h"
 #include "y3d/Camera.h"

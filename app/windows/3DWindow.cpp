@@ -1,3 +1,9 @@
+// app/windows: the window framework every view stands on (the 3D window
+// and its view classes, areas, headers, cameras, keys, settings dialog and
+// layout in the panel), picking, camera control, the pointer-mode stack and
+// the redraw scheduling. The views themselves are in app/view3d,
+// app/schematics, app/curves and app/texture.
+//
 // The base 3D window: its class with Init and Free, switching between its
 // views, its stereo tiles, grid settings and the camera-in-a-model helper.
 #include "yapp/Prefs.h"

@@ -212,13 +212,20 @@ int _Free(YObject *object)
 
 #define _W(field) (int64_t)offsetof(Y3dpWindow, field)
 #define _RES(name, type, offset) {name, type, offset, 0, 0, 0, 0, nullptr, nullptr}
+// The resources of a field's first two or three elements, named with the
+// axis letter between the head and the tail of the name.
+#define _XY(head, tail, type, field)                                                            \
+  _RES(head "X" tail, type, _W(field[0])), _RES(head "Y" tail, type, _W(field[1]))
+#define _XYZ(head, tail, type, field)                                                           \
+  _XY(head, tail, type, field), _RES(head "Z" tail, type, _W(field[2]))
+// The grid of a view inside the record, in the plane only.
 #define _GRID(prefix, view)                                                                     \
-  _RES(prefix "GridSnapToX", YRESTYPE_BOOLEAN, _W(view.Grid.SnapTo[0])),                          \
-      _RES(prefix "GridSnapToY", YRESTYPE_BOOLEAN, _W(view.Grid.SnapTo[1])),                      \
-      _RES(prefix "GridSSizeX", YRESTYPE_FLOAT32, _W(view.Grid.SnapSize[0])),                     \
-      _RES(prefix "GridSSizeY", YRESTYPE_FLOAT32, _W(view.Grid.SnapSize[1])),                     \
-      _RES(prefix "GridDSizeX", YRESTYPE_FLOAT32, _W(view.Grid.DisplaySize[0])),                  \
-      _RES(prefix "GridDSizeY", YRESTYPE_FLOAT32, _W(view.Grid.DisplaySize[1]))
+  _XY(prefix "GridSnapTo", "", YRESTYPE_BOOLEAN, view.Grid.SnapTo),                             \
+      _XY(prefix "GridSSize", "", YRESTYPE_FLOAT32, view.Grid.SnapSize),                        \
+      _XY(prefix "GridDSize", "", YRESTYPE_FLOAT32, view.Grid.DisplaySize)
+#define _TILE(n)                                                                                \
+  _RES("T" #n "CameraFlag", YRESTYPE_UINT16, _W(Window.Tiles[n].CameraFlag)),                   \
+      _RES("T" #n "ReorientImage", YRESTYPE_UINT16, _W(Window.Tiles[n].ReorientImage))
 
 } // namespace
 
@@ -228,12 +235,8 @@ YResource Y3dpWindow_resources[Y3DPWINDOW_NUM_OF_RESOURCES + 1] = {
   _RES("LastViewMode", YRESTYPE_UINT32, _W(LastViewMode)),
   _RES("GridDisplay", YRESTYPE_FLOAT32_3, _W(Window.Grid.DisplaySize)),
   _RES("GridSnap", YRESTYPE_FLOAT32_3, _W(Window.Grid.SnapSize)),
-  _RES("GridCountX", YRESTYPE_INT32, _W(Window.Grid.Count[0])),
-  _RES("GridCountY", YRESTYPE_INT32, _W(Window.Grid.Count[1])),
-  _RES("GridCountZ", YRESTYPE_INT32, _W(Window.Grid.Count[2])),
-  _RES("GridSnapToX", YRESTYPE_BOOLEAN, _W(Window.Grid.SnapTo[0])),
-  _RES("GridSnapToY", YRESTYPE_BOOLEAN, _W(Window.Grid.SnapTo[1])),
-  _RES("GridSnapToZ", YRESTYPE_BOOLEAN, _W(Window.Grid.SnapTo[2])),
+  _XYZ("GridCount", "", YRESTYPE_INT32, Window.Grid.Count),
+  _XYZ("GridSnapTo", "", YRESTYPE_BOOLEAN, Window.Grid.SnapTo),
   _GRID("Anim", AnimationViewRecord),
   _GRID("Texture", TextureViewRecord),
   _RES("StereoMode", YRESTYPE_UINT8, _W(Window.StereoMode)),
@@ -242,10 +245,8 @@ YResource Y3dpWindow_resources[Y3DPWINDOW_NUM_OF_RESOURCES + 1] = {
   _RES("LensCorrectionR", YRESTYPE_FLOAT32, _W(Window.LensCorrection[1])),
   _RES("LensCorrectionB", YRESTYPE_FLOAT32, _W(Window.LensCorrection[2])),
   _RES("Magnification", YRESTYPE_FLOAT32, _W(Window.Magnification)),
-  _RES("T0CameraFlag", YRESTYPE_UINT16, _W(Window.Tiles[0].CameraFlag)),
-  _RES("T0ReorientImage", YRESTYPE_UINT16, _W(Window.Tiles[0].ReorientImage)),
-  _RES("T1CameraFlag", YRESTYPE_UINT16, _W(Window.Tiles[1].CameraFlag)),
-  _RES("T1ReorientImage", YRESTYPE_UINT16, _W(Window.Tiles[1].ReorientImage)),
+  _TILE(0),
+  _TILE(1),
   _RES("SchematicsAutoFrame", YRESTYPE_UINT8, _W(SchematicsViewRecord.AutoFrame)),
   {},
 };
@@ -253,18 +254,10 @@ YResource Y3dpWindow_resources[Y3DPWINDOW_NUM_OF_RESOURCES + 1] = {
 // What the per-window settings files keep: the grids of the window and of
 // its animation and texture views.
 YResource Ylv_3DWindowSettings[YLV_NUM_OF_3DWINDOW_SETTINGS + 1] = {
-  _RES("GridSnapToX", YRESTYPE_BOOLEAN, _W(Window.Grid.SnapTo[0])),
-  _RES("GridSnapToY", YRESTYPE_BOOLEAN, _W(Window.Grid.SnapTo[1])),
-  _RES("GridSnapToZ", YRESTYPE_BOOLEAN, _W(Window.Grid.SnapTo[2])),
-  _RES("GridSSizeX", YRESTYPE_FLOAT32, _W(Window.Grid.SnapSize[0])),
-  _RES("GridSSizeY", YRESTYPE_FLOAT32, _W(Window.Grid.SnapSize[1])),
-  _RES("GridSSizeZ", YRESTYPE_FLOAT32, _W(Window.Grid.SnapSize[2])),
-  _RES("GridDSizeX", YRESTYPE_FLOAT32, _W(Window.Grid.DisplaySize[0])),
-  _RES("GridDSizeY", YRESTYPE_FLOAT32, _W(Window.Grid.DisplaySize[1])),
-  _RES("GridDSizeZ", YRESTYPE_FLOAT32, _W(Window.Grid.DisplaySize[2])),
-  _RES("GridXCnt", YRESTYPE_INT32, _W(Window.Grid.Count[0])),
-  _RES("GridYCnt", YRESTYPE_INT32, _W(Window.Grid.Count[1])),
-  _RES("GridZCnt", YRESTYPE_INT32, _W(Window.Grid.Count[2])),
+  _XYZ("GridSnapTo", "", YRESTYPE_BOOLEAN, Window.Grid.SnapTo),
+  _XYZ("GridSSize", "", YRESTYPE_FLOAT32, Window.Grid.SnapSize),
+  _XYZ("GridDSize", "", YRESTYPE_FLOAT32, Window.Grid.DisplaySize),
+  _XYZ("Grid", "Cnt", YRESTYPE_INT32, Window.Grid.Count),
   _GRID("Anim", AnimationViewRecord),
   _GRID("Texture", TextureViewRecord),
   {},
@@ -275,7 +268,10 @@ const YResource *Y3dpWindow_SettingsList(YObject *window)
   return Y3dpWindow_Cast((Y3dWindow *)window) ? Ylv_3DWindowSettings : nullptr;
 }
 
+#undef _TILE
 #undef _GRID
+#undef _XYZ
+#undef _XY
 #undef _RES
 #undef _W
 

@@ -112,14 +112,6 @@ XyString *_Cached(Y3dPointerMode *mode, const _MessageText &text)
   return mode->Message;
 }
 
-bool _IsOneOf(const Y3dPointerMode *mode, std::initializer_list<Y3dPointerMode *const *> modes)
-{
-  for (Y3dPointerMode *const *m : modes)
-    if (mode && *m == mode)
-      return true;
-  return false;
-}
-
 void _PointerMode_Init(YObject *object)
 {
   Y3dPointerMode *mode = (Y3dPointerMode *)object;
@@ -163,95 +155,92 @@ Y3dPointerModeClass Y3dPointerModeClassCommon =
 
 namespace {
 
-// The modes with a class of their own: the children each allows on top of
-// it and, for most, its built message.
-#define _CHILDREN(NAME, ...)                                                                       \
-  int _PointerMode##NAME##_IsChildModeAllowed(Y3dPointerMode *, Y3dPointerMode *mode)              \
-  {                                                                                                \
-    return _IsOneOf(mode, {__VA_ARGS__});                                                          \
-  }
-#define _MESSAGE(NAME, ...)                                                                        \
-  XyString *_PointerMode##NAME##_GetMessage(Y3dPointerMode *mode)                                  \
-  {                                                                                                \
-    static const _MessageText text = {__VA_ARGS__};                                                \
-    return _Cached(mode, text);                                                                    \
-  }
-#define _OWN_CLASS(NAME, GETMESSAGE)                                                               \
-  Y3dPointerModeClass _PointerModeClass##NAME =                                                    \
-      _Class("_PointerModeClass" #NAME, &Y3dPointerMode_class.Class,                               \
-             _PointerMode##NAME##_IsChildModeAllowed, GETMESSAGE);
+// The modes with a class of their own, in the order of their rows below.
+#define _OWN_CLASSES(X)                                                                            \
+  X(ORBIT_STANDBY) X(Z_SCROLL_ZOOM_STANDBY) X(Z_TRACK_ZOOM_STANDBY) X(DOLLY_STANDBY) X(BANK_STANDBY) \
+  X(CTRL_SCROLL_ZOOM_STANDBY) X(CTRL_ORBIT_DOLLY_TRACK_STANDBY) X(ALT_ORBIT_TRACK_DOLLY_STANDBY)     \
+  X(ALT_NONE_TRACK_ZOOM_STANDBY) X(SELECT_NODE) X(SELECT_OBJECT) X(SELECT_POINTS_STANDBY) X(PICK)    \
+  X(MOVE_POINT_STANDBY)
+#define _OWN_INDEX(NAME) _OWN_##NAME,
+enum { _OWN_CLASSES(_OWN_INDEX) _OWN_COUNT };
+
+// A class of its own: its record, the children it allows on top of its mode
+// and, for most, the message its mode builds (none without a title).
+struct _OwnClass {
+  Y3dPointerModeClass Class;
+  Y3dPointerMode *const *Children[13];
+  _MessageText Message;
+};
+
+// The slots of every own class; they find the row through the mode's class,
+// the row's first member.
+int _OwnIsChildModeAllowed(Y3dPointerMode *top, Y3dPointerMode *mode)
+{
+  for (Y3dPointerMode *const *child : ((const _OwnClass *)top->Header.Class)->Children)
+    if (child && mode && *child == mode)
+      return 1;
+  return 0;
+}
+
+XyString *_OwnGetMessage(Y3dPointerMode *mode)
+{
+  return _Cached(mode, ((const _OwnClass *)mode->Header.Class)->Message);
+}
+
+constexpr _OwnClass _Own(const char *name, std::initializer_list<Y3dPointerMode *const *> children,
+                         const _MessageText &message = {})
+{
+  _OwnClass own{_Class(name, &Y3dPointerMode_class.Class, _OwnIsChildModeAllowed,
+                       message.Title ? _OwnGetMessage : nullptr),
+                {},
+                message};
+  int i = 0;
+  for (Y3dPointerMode *const *child : children)
+    own.Children[i++] = child;
+  return own;
+}
+
 #define _M(NAME) &Y3dpPointerMode##NAME
 
-_CHILDREN(ORBIT_STANDBY, _M(ORBIT))
-_MESSAGE(ORBIT_STANDBY, "Orbit camera    ",
-         {{"LMB", ": latitude+longitude   "}, {"MMB", ": longitude   "}, {"RMB", ": latitude"}})
-_OWN_CLASS(ORBIT_STANDBY, _PointerModeORBIT_STANDBY_GetMessage)
-
-_CHILDREN(Z_SCROLL_ZOOM_STANDBY, _M(Z_SCROLL_ZOOM_SCROLL), _M(Z_SCROLL_ZOOM_ZOOM),
-          _M(Z_SCROLL_ZOOM_SELECT_ZOOM_REGION))
-_MESSAGE(Z_SCROLL_ZOOM_STANDBY, "Camera    ",
-         {{"LMB", ": scroll   "}, {"MMB", ": zoom   "}, {"RMB", ": zoom into region"}})
-_OWN_CLASS(Z_SCROLL_ZOOM_STANDBY, _PointerModeZ_SCROLL_ZOOM_STANDBY_GetMessage)
-
-_CHILDREN(Z_TRACK_ZOOM_STANDBY, _M(Z_TRACK_ZOOM_TRACK), _M(Z_TRACK_ZOOM_ZOOM))
-_MESSAGE(Z_TRACK_ZOOM_STANDBY, "Camera    ", {{"LMB", ": track   "}, {"MMB", ": field-of-view"}})
-_OWN_CLASS(Z_TRACK_ZOOM_STANDBY, _PointerModeZ_TRACK_ZOOM_STANDBY_GetMessage)
-
-_CHILDREN(DOLLY_STANDBY, _M(DOLLY))
-_MESSAGE(DOLLY_STANDBY, "Dolly camera    ", {{"LMB", ": slow   "}, {"MMB", ": medium   "}, {"RMB", ": fast"}})
-_OWN_CLASS(DOLLY_STANDBY, _PointerModeDOLLY_STANDBY_GetMessage)
-
-_CHILDREN(BANK_STANDBY, _M(BANK))
-_MESSAGE(BANK_STANDBY, "Bank Camera    ", {{"LMB", ": bank   "}})
-_OWN_CLASS(BANK_STANDBY, _PointerModeBANK_STANDBY_GetMessage)
-
-_CHILDREN(CTRL_SCROLL_ZOOM_STANDBY, _M(CTRL_SCROLL_ZOOM_SCROLL), _M(CTRL_SCROLL_ZOOM_ZOOM),
-          _M(CTRL_SCROLL_ZOOM_SELECT_ZOOM_REGION))
-_MESSAGE(CTRL_SCROLL_ZOOM_STANDBY, "Camera    ",
-         {{"LMB", ": scroll   "}, {"MMB", ": zoom   "}, {"RMB", ": zoom into region"}})
-_OWN_CLASS(CTRL_SCROLL_ZOOM_STANDBY, _PointerModeCTRL_SCROLL_ZOOM_STANDBY_GetMessage)
-
-_CHILDREN(CTRL_ORBIT_DOLLY_TRACK_STANDBY, _M(CTRL_ORBIT_DOLLY_TRACK_ORBIT), _M(CTRL_ORBIT_DOLLY_TRACK_DOLLY),
-          _M(CTRL_ORBIT_DOLLY_TRACK_TRACK))
-_MESSAGE(CTRL_ORBIT_DOLLY_TRACK_STANDBY, "Camera    ",
-         {{"LMB", ": orbit   "}, {"MMB", ": dolly   "}, {"RMB", ": track"}})
-_OWN_CLASS(CTRL_ORBIT_DOLLY_TRACK_STANDBY, _PointerModeCTRL_ORBIT_DOLLY_TRACK_STANDBY_GetMessage)
-
-_CHILDREN(ALT_ORBIT_TRACK_DOLLY_STANDBY, _M(ALT_ORBIT_TRACK_DOLLY_ORBIT), _M(ALT_ORBIT_TRACK_DOLLY_TRACK),
-          _M(ALT_ORBIT_TRACK_DOLLY_DOLLY))
-_MESSAGE(ALT_ORBIT_TRACK_DOLLY_STANDBY, "Camera    ",
-         {{"LMB", ": orbit   "}, {"MMB", ": track   "}, {"RMB", ": dolly"}})
-_OWN_CLASS(ALT_ORBIT_TRACK_DOLLY_STANDBY, _PointerModeALT_ORBIT_TRACK_DOLLY_STANDBY_GetMessage)
-
-_CHILDREN(ALT_NONE_TRACK_ZOOM_STANDBY, _M(ALT_NONE_TRACK_ZOOM_TRACK), _M(ALT_NONE_SCROLL_ZOOM_SCROLL),
-          _M(ALT_NONE_SCROLL_ZOOM_ZOOM))
-_MESSAGE(ALT_NONE_TRACK_ZOOM_STANDBY, "Camera    ", {{"MMB", ": scroll   "}, {"RMB", ": zoom"}})
-_OWN_CLASS(ALT_NONE_TRACK_ZOOM_STANDBY, _PointerModeALT_NONE_TRACK_ZOOM_STANDBY_GetMessage)
-
-_CHILDREN(SELECT_NODE, _M(SELECT_NODE_NODE), _M(SELECT_NODE_BRANCH), _M(SELECT_NODE_TREE))
-_OWN_CLASS(SELECT_NODE, nullptr)
-
-_CHILDREN(SELECT_OBJECT, _M(SELECT_POLYGON), _M(SELECT_EDGE), _M(SELECT_VERTEX))
-_OWN_CLASS(SELECT_OBJECT, nullptr)
-
-_CHILDREN(SELECT_POINTS_STANDBY, _M(SELECT_POINTS_SELECT), _M(SELECT_POINTS_UNSELECT),
-          _M(SELECT_POINTS_INVERT))
-_MESSAGE(SELECT_POINTS_STANDBY, "Select points (Vertices, Spline CVs, etc.)   ",
-         {{"LMB", ": select points   "},
-          {"MMB", ": un-select points   "},
-          {"RMB", ": invert point selection"}})
-_OWN_CLASS(SELECT_POINTS_STANDBY, _PointerModeSELECT_POINTS_STANDBY_GetMessage)
-
-// A pick allows what picking itself needs and moving the camera.
-_CHILDREN(PICK, _M(MOVE_POINT), _M(MOVE_POINT_STANDBY), _M(SELECT_NODE), _M(SELECT_OBJECT), _M(ORBIT_STANDBY),
+constinit _OwnClass _OwnClasses[] = {
+    _Own("_PointerModeClassORBIT_STANDBY", {_M(ORBIT)},
+         {"Orbit camera    ", {{"LMB", ": latitude+longitude   "}, {"MMB", ": longitude   "}, {"RMB", ": latitude"}}}),
+    _Own("_PointerModeClassZ_SCROLL_ZOOM_STANDBY",
+         {_M(Z_SCROLL_ZOOM_SCROLL), _M(Z_SCROLL_ZOOM_ZOOM), _M(Z_SCROLL_ZOOM_SELECT_ZOOM_REGION)},
+         {"Camera    ", {{"LMB", ": scroll   "}, {"MMB", ": zoom   "}, {"RMB", ": zoom into region"}}}),
+    _Own("_PointerModeClassZ_TRACK_ZOOM_STANDBY", {_M(Z_TRACK_ZOOM_TRACK), _M(Z_TRACK_ZOOM_ZOOM)},
+         {"Camera    ", {{"LMB", ": track   "}, {"MMB", ": field-of-view"}}}),
+    _Own("_PointerModeClassDOLLY_STANDBY", {_M(DOLLY)},
+         {"Dolly camera    ", {{"LMB", ": slow   "}, {"MMB", ": medium   "}, {"RMB", ": fast"}}}),
+    _Own("_PointerModeClassBANK_STANDBY", {_M(BANK)}, {"Bank Camera    ", {{"LMB", ": bank   "}}}),
+    _Own("_PointerModeClassCTRL_SCROLL_ZOOM_STANDBY",
+         {_M(CTRL_SCROLL_ZOOM_SCROLL), _M(CTRL_SCROLL_ZOOM_ZOOM), _M(CTRL_SCROLL_ZOOM_SELECT_ZOOM_REGION)},
+         {"Camera    ", {{"LMB", ": scroll   "}, {"MMB", ": zoom   "}, {"RMB", ": zoom into region"}}}),
+    _Own("_PointerModeClassCTRL_ORBIT_DOLLY_TRACK_STANDBY",
+         {_M(CTRL_ORBIT_DOLLY_TRACK_ORBIT), _M(CTRL_ORBIT_DOLLY_TRACK_DOLLY), _M(CTRL_ORBIT_DOLLY_TRACK_TRACK)},
+         {"Camera    ", {{"LMB", ": orbit   "}, {"MMB", ": dolly   "}, {"RMB", ": track"}}}),
+    _Own("_PointerModeClassALT_ORBIT_TRACK_DOLLY_STANDBY",
+         {_M(ALT_ORBIT_TRACK_DOLLY_ORBIT), _M(ALT_ORBIT_TRACK_DOLLY_TRACK), _M(ALT_ORBIT_TRACK_DOLLY_DOLLY)},
+         {"Camera    ", {{"LMB", ": orbit   "}, {"MMB", ": track   "}, {"RMB", ": dolly"}}}),
+    _Own("_PointerModeClassALT_NONE_TRACK_ZOOM_STANDBY",
+         {_M(ALT_NONE_TRACK_ZOOM_TRACK), _M(ALT_NONE_SCROLL_ZOOM_SCROLL), _M(ALT_NONE_SCROLL_ZOOM_ZOOM)},
+         {"Camera    ", {{"MMB", ": scroll   "}, {"RMB", ": zoom"}}}),
+    _Own("_PointerModeClassSELECT_NODE", {_M(SELECT_NODE_NODE), _M(SELECT_NODE_BRANCH), _M(SELECT_NODE_TREE)}),
+    _Own("_PointerModeClassSELECT_OBJECT", {_M(SELECT_POLYGON), _M(SELECT_EDGE), _M(SELECT_VERTEX)}),
+    _Own("_PointerModeClassSELECT_POINTS_STANDBY",
+         {_M(SELECT_POINTS_SELECT), _M(SELECT_POINTS_UNSELECT), _M(SELECT_POINTS_INVERT)},
+         {"Select points (Vertices, Spline CVs, etc.)   ",
+          {{"LMB", ": select points   "}, {"MMB", ": un-select points   "}, {"RMB", ": invert point selection"}}}),
+    // A pick allows what picking itself needs and moving the camera.
+    _Own("_PointerModeClassPICK",
+         {_M(MOVE_POINT), _M(MOVE_POINT_STANDBY), _M(SELECT_NODE), _M(SELECT_OBJECT), _M(ORBIT_STANDBY),
           _M(Z_SCROLL_ZOOM_STANDBY), _M(Z_TRACK_ZOOM_STANDBY), _M(DOLLY_STANDBY), _M(BANK_STANDBY),
           _M(CTRL_SCROLL_ZOOM_STANDBY), _M(CTRL_ORBIT_DOLLY_TRACK_STANDBY), _M(ALT_ORBIT_TRACK_DOLLY_STANDBY),
-          _M(ALT_NONE_TRACK_ZOOM_STANDBY))
-_OWN_CLASS(PICK, nullptr)
-
-_CHILDREN(MOVE_POINT_STANDBY, _M(MOVE_POINT))
-_MESSAGE(MOVE_POINT_STANDBY, "Move point    ", {{"LMB", ": pick and move point (Vertex, Spline CV etc.)"}})
-_OWN_CLASS(MOVE_POINT_STANDBY, _PointerModeMOVE_POINT_STANDBY_GetMessage)
+          _M(ALT_NONE_TRACK_ZOOM_STANDBY)}),
+    _Own("_PointerModeClassMOVE_POINT_STANDBY", {_M(MOVE_POINT)},
+         {"Move point    ", {{"LMB", ": pick and move point (Vertex, Spline CV etc.)"}}}),
+};
+static_assert(sizeof _OwnClasses / sizeof *_OwnClasses == _OWN_COUNT);
 
 // One row of the mode table: what a mode shows when it is pushed without a
 // message and has none of its own (a plain text or a built-in message), or
@@ -267,7 +256,7 @@ struct _Mode {
   bool CameraControl;
 };
 
-#define _OWN(NAME) #NAME, _M(NAME), &_PointerModeClass##NAME
+#define _OWN(NAME) #NAME, _M(NAME), &_OwnClasses[_OWN_##NAME].Class
 #define _COMMON(NAME) #NAME, _M(NAME), &Y3dPointerModeClassCommon
 
 const _Mode _Modes[] = {

@@ -1,6 +1,6 @@
 // The view classes: the seven built-in records and the registry that
 // plug-ins add theirs to, and the making of a window's views.
-#include "yapp/Window.h"
+#include "ViewClasses.h"
 #include "yapp/View3D.h"
 #include "ycore/List.h"
 #include "ycore/Result.h"
@@ -11,18 +11,6 @@
 #include <string.h>
 
 namespace {
-
-// A built-in record: name, instance size and id; the slots are filled by
-// the views' own code.
-constexpr Y3dViewClass _ViewClass(const char *name, int64_t size, int32_t id)
-{
-  Y3dViewClass c{};
-  c.Name = (char *)name;
-  c.StructSize = size;
-  c.Flags = YCLASS_ACTIVE;
-  c.ViewModeID = id;
-  return c;
-}
 
 // The twelve slots from Init to DialogBoxGUI and the view-mode id.
 void _CopySlots(const Y3dViewClass *from, Y3dViewClass *to)
@@ -66,13 +54,11 @@ bool _IsRegistered(const Y3dViewClass *c)
 // the 3D views' input slots.
 constexpr Y3dViewClass _View3DClass(const char *name, int32_t id)
 {
-  Y3dViewClass c = _ViewClass(name, sizeof(Y3dView), id);
-  c.Init = _Y3dView3D_Init;
-  c.Free = _Y3dView3D_Free;
-  c.ButtonEvent = _Y3dView3D_ButtonEvent;
-  c.PointerMove = _Y3dView3D_PointerMove;
-  c.KeyEvent = _Y3dView3D_KeyEvent;
-  return c;
+  return Y3dp_ViewClassRecord(name, sizeof(Y3dView), id,
+                              {.Init = _Y3dView3D_Init, .Free = _Y3dView3D_Free,
+                               .ButtonEvent = _Y3dView3D_ButtonEvent,
+                               .PointerMove = _Y3dView3D_PointerMove,
+                               .KeyEvent = _Y3dView3D_KeyEvent});
 }
 
 } // namespace

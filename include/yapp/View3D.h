@@ -2,7 +2,7 @@
    object, the class slots that turn pointer and key events into selection,
    tagging, painting, point moves, manipulator handling and interactive
    transforms, the bounding box of the selected models, and the interactive
-   transform of the selected nodes or tagged points (app/windows/View3D*.cpp,
+   transform of the selected nodes or tagged points (app/view3d/View3D*.cpp,
    app/edit/InteractiveTransform.cpp). */
 #ifndef YAPP_VIEW3D_H
 #define YAPP_VIEW3D_H

@@ -12,7 +12,7 @@
 #include <X11/keysym.h>
 
 #include "app/shell/WidgetArgs.h"
-#include "app/windows/AnimationViewInternal.h"
+#include "app/curves/AnimationViewInternal.h"
 #include "toolkit/Private.h"
 #include "xy/Matrix.h"
 #include "xy/Menu.h"

@@ -10,7 +10,7 @@
 
 #include "app/AppWindowFixture.h"
 #include "app/shell/WidgetArgs.h"
-#include "app/windows/AnimationViewInternal.h"
+#include "app/curves/AnimationViewInternal.h"
 #include "xy/Matrix.h"
 #include "xy/Shell.h"
 #include "xy/ToggleButton.h"

@@ -4,7 +4,7 @@
 // that undo takes back and redo gives again byte for byte; and the status
 // hints of hovering, run by run.
 #include "app/TransformPanelTest.h"
-#include "app/windows/AnimationViewInternal.h"
+#include "app/curves/AnimationViewInternal.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "../../app/windows/AnimationViewInternal.h"
+#include "../../app/curves/AnimationViewInternal.h"
 #include "y3d/Animation.h"
 #include "y3d/Camera.h"
 #include "y3d/Node.h"

@@ -21,7 +21,7 @@
 #include "ygl/GPUContext.h"
 #include "yimage/Convert.h"
 #include "yimage/Image.h"
-#include "app/windows/SchematicsInternal.h"
+#include "app/schematics/SchematicsInternal.h"
 
 namespace guischematicsheader_test {
 

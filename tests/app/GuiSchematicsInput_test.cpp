@@ -7,7 +7,7 @@
 #include "app/AppWindowFixture.h"
 #include "app/SquaresScene.h"
 #include "app/StatusPanelTest.h"
-#include "app/windows/SchematicsInternal.h"
+#include "app/schematics/SchematicsInternal.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/TexturedMesh.h"
-#include "../../app/windows/TextureViewInternal.h"
+#include "../../app/texture/TextureViewInternal.h"
 #include "y3d/Camera.h"
 #include "y3d/Material.h"
 #include "y3d/Matrix.h"

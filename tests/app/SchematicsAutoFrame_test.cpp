@@ -3,7 +3,7 @@
 // and nothing is framed when no item is shown.
 #include "WindowsTest.h"
 
-#include "app/windows/SchematicsInternal.h"
+#include "app/schematics/SchematicsInternal.h"
 #include "xy/Timer.h"
 #include "y3d/Camera.h"
 #include "y3d/Scene.h"

@@ -7,7 +7,7 @@
 
 #include "ListedModule.h"
 #include "NativeIO.h"
-#include "app/windows/SchematicsInternal.h"
+#include "app/schematics/SchematicsInternal.h"
 #include "y3d.h"
 #include "yapp/Prefs.h"
 #include "PrefsSaver.h"

@@ -3,7 +3,7 @@
 // holder, poly groups of meshes, the absolute positions and anchors of a
 // refresh (also of a branch deeper than any fixed stack) and the icons,
 // loaded once.
-#include "app/windows/SchematicsInternal.h"
+#include "app/schematics/SchematicsInternal.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

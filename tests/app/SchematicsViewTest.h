@@ -9,7 +9,7 @@
 #include <string.h>
 
 #include "app/SquaresScene.h"
-#include "../../app/windows/SchematicsDrawing.h"
+#include "../../app/schematics/SchematicsDrawing.h"
 #include "y3d/Material.h"
 #include "y3d/Mesh.h"
 #include "y3d/Node.h"

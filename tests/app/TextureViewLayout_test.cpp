@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/TexturedMesh.h"
-#include "../../app/windows/TextureViewInternal.h"
+#include "../../app/texture/TextureViewInternal.h"
 #include "y3d/Material.h"
 #include "y3d/Texture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/SquaresMesh.h"
-#include "../../app/windows/TextureViewInternal.h"
+#include "../../app/texture/TextureViewInternal.h"
 #include "ycore/ObjectList.h"
 #include "y3d/Mesh.h"
 #include "y3d/Node.h"

@@ -1,3 +1,9 @@
+// app/view3d: the 3D views, the windows that show the scene through a
+// camera. View3D.cpp holds their shared object and life, View3DInput.cpp
+// their pointer input; Manipulators.cpp draws the handles on the selection
+// and ManipulatorPick.cpp picks and drags them. The window framework, the
+// picking and the camera control they stand on are in app/windows.
+//
 // The 3D views (Perspective, Top, Front, Right): their shared interaction
 // object, the views' life (Init and Free), the keys that push the tagging,
 // point-moving and object-selection modes, and the bounding box of the

@@ -6,8 +6,8 @@
 // "g" picks an object, and the band fades out after the release.
 #include "SchematicsInternal.h"
 
-#include "PickSquare.h"
-#include "StatusText.h"
+#include "../windows/PickSquare.h"
+#include "../windows/StatusText.h"
 
 #include <math.h>
 #include <stdlib.h>

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "PickSquare.h"
+#include "../windows/PickSquare.h"
 #include "y3d/Basics.h"
 #include "y3d/Object.h"
 #include "y3d/Scene.h"

@@ -7,7 +7,7 @@
 // moves it.
 #include "AnimationViewInternal.h"
 
-#include "StatusText.h"
+#include "../windows/StatusText.h"
 
 #include <stdlib.h>
 #include <string.h>

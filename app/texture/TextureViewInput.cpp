@@ -6,8 +6,8 @@
 // and its header toggles.
 #include "TextureViewInternal.h"
 
-#include "PickSquare.h"
-#include "StatusText.h"
+#include "../windows/PickSquare.h"
+#include "../windows/StatusText.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -829,13 +829,6 @@ uint32_t _KeyEvent(Y3dWindow *window, uint16_t key, int32_t press, uint32_t, int
 
 namespace {
 
-XyWidget *_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
-               std::initializer_list<XyArg> args)
-{
-  return parent ? XyWidget_ManagedNew(name, cls, parent, (XyArg *)args.begin(), (uint32_t)args.size())
-                : nullptr;
-}
-
 void _FollowShown(Y3dTextureView *view)
 {
   if (!view->FollowSelToggleW)
@@ -871,24 +864,24 @@ void _WindowHeaderGUI(Y3dWindow *window)
   if (!view || !w || view->HeaderMatrixW)
     return;
   const uint64_t background = _W(&Xy_BackgroundRGBAiColor);
-  XyWidget *matrix = _New("TextureViewHeaderMatrixW", XyMatrixWidget_class, w->HeaderLayoutW,
-                          {{XyN(SizeY), 2},
-                           {XyN(Orientation), 1},
-                           {XyN(SpacingX), 0},
-                           {XyN(MarginSizeX), 0},
-                           {XyN(MarginSizeY), 0},
-                           {XyN(BackgroundColorPtr), background}});
+  XyWidget *matrix = _NewWidget("TextureViewHeaderMatrixW", XyMatrixWidget_class, w->HeaderLayoutW,
+                                {{XyN(SizeY), 2},
+                                 {XyN(Orientation), 1},
+                                 {XyN(SpacingX), 0},
+                                 {XyN(MarginSizeX), 0},
+                                 {XyN(MarginSizeY), 0},
+                                 {XyN(BackgroundColorPtr), background}});
   if (!matrix)
     return;
   view->HeaderMatrixW = matrix;
   view->View.HeaderW = matrix;
   view->AllToggleW =
-      _New("All", XyToggleButton_class, matrix,
-           {{XyN(Set), view->ShowAll},
-            {XyN(ResizableX), 0},
-            {XyN(TipString8), _W("Show global view of the UVs for all Meshes/PolyGroups in the "
-                                 "Scene.")}});
-  view->SelGeoToggleW = _New(
+      _NewWidget("All", XyToggleButton_class, matrix,
+                 {{XyN(Set), view->ShowAll},
+                  {XyN(ResizableX), 0},
+                  {XyN(TipString8),
+                   _W("Show global view of the UVs for all Meshes/PolyGroups in the Scene.")}});
+  view->SelGeoToggleW = _NewWidget(
       "Sel Geo", XyToggleButton_class, matrix,
       {{XyN(SpacingLeft), 8},
        {XyN(Set), view->SelectionMode == 2},
@@ -898,7 +891,7 @@ void _WindowHeaderGUI(Y3dWindow *window)
            "boundaries.\nThis makes panning and zooming faster, but if texture coordinates are "
            "far out of the 0...1 range, you\nmight want to select things by clicking on where "
            "the wireframe 'geometry' is (in texture-space).")}});
-  view->FollowSelToggleW = _New(
+  view->FollowSelToggleW = _NewWidget(
       "Follow sel", XyToggleButton_class, matrix,
       {{XyN(SpacingLeft), 8},
        {XyN(Set), view->FollowSelection},

@@ -12,7 +12,7 @@
 // Everything a pick pass draws goes through client arrays, never between
 // glBegin and glEnd (see gl/PositionArray.h).
 #include "TextureViewInternal.h"
-#include "ViewBackground.h"
+#include "../windows/ViewBackground.h"
 
 #include <stdlib.h>
 #include <string.h>

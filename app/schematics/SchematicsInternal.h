@@ -1,7 +1,7 @@
 // What the files of the schematics view share: the icons the layout loads,
 // the layout's walk helpers, the link-style images and the view-class slots.
-#ifndef APP_WINDOWS_SCHEMATICSINTERNAL_H
-#define APP_WINDOWS_SCHEMATICSINTERNAL_H
+#ifndef APP_SCHEMATICS_SCHEMATICSINTERNAL_H
+#define APP_SCHEMATICS_SCHEMATICSINTERNAL_H
 
 #include <stdint.h>
 

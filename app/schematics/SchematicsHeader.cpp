@@ -20,7 +20,7 @@
 #include "yapp/Shell.h"
 #include "yapp/Window.h"
 #include "yapp/WindowSettings.h"
-#include "WindowHeaderInternal.h"
+#include "../windows/WindowHeaderInternal.h"
 #include "../shell/WidgetArgs.h"
 
 namespace y3d_schematics {
@@ -70,26 +70,19 @@ void _SetToggles(const Y3dSchematicsView *view)
   XyToggleButton_SetState(_DialogBox[7], view->AutoFrame, 0);
 }
 
-XyWidget *_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
-               std::initializer_list<XyArg> args)
-{
-  return parent ? XyWidget_ManagedNew(name, cls, parent, (XyArg *)args.begin(), (uint32_t)args.size())
-                : nullptr;
-}
-
 const uint64_t _Background = _W(&Xy_BackgroundRGBAiColor),
                _Foreground = _W(&Xy_ForegroundRGBAiColor);
 
 XyWidget *_Toggle(const char *label, XyWidget *parent, uint8_t set, XyCallbackProc callback,
                   void *clientData)
 {
-  XyWidget *toggle = _New(label, XyToggleButton_class, parent,
-                          {{XyN(BackgroundColorPtr), _Background},
-                           {XyN(ForegroundColorPtr), _Foreground},
-                           {XyN(FontList), _W(Xy_LabelFontList)},
-                           {XyN(SelectColorPtr), _W(&Xy_HighlightRGBAiColor)},
-                           {XyN(Set), set},
-                           {XyN(ResizableX), 0}});
+  XyWidget *toggle = _NewWidget(label, XyToggleButton_class, parent,
+                                {{XyN(BackgroundColorPtr), _Background},
+                                 {XyN(ForegroundColorPtr), _Foreground},
+                                 {XyN(FontList), _W(Xy_LabelFontList)},
+                                 {XyN(SelectColorPtr), _W(&Xy_HighlightRGBAiColor)},
+                                 {XyN(Set), set},
+                                 {XyN(ResizableX), 0}});
   if (toggle)
     XyAddCallback(toggle, XyN(ValueChangedCallback), callback, clientData);
   return toggle;
@@ -105,22 +98,23 @@ void _Forget(XyWidget *, void *, void *)
 
 void _Build(XyWidget *parent, const Y3dSchematicsView *view, Y3dWindow *window)
 {
-  XyWidget *top = _DialogBox[0] = _New("", XyMatrixWidget_class, parent,
-                                       {{XyN(Orientation), 2},
-                                        {XyN(BackgroundColorPtr), _Background},
-                                        {XyN(ResizableY), 0}});
+  XyWidget *top = _DialogBox[0] = _NewWidget("", XyMatrixWidget_class, parent,
+                                             {{XyN(Orientation), 2},
+                                              {XyN(BackgroundColorPtr), _Background},
+                                              {XyN(ResizableY), 0}});
   if (!top)
     return;
   XyAddCallback(top, XyN(DestroyCallback), _Forget, nullptr);
   XyWidget *row = _DialogBox[1] =
-      _New("", XyMatrixWidget_class, top,
-           {{XyN(SpacingLeft), 8}, {XyN(SpacingRight), 8}, {XyN(RadioBehavior), 1},
-            {XyN(Orientation), 1}, {XyN(SpacingX), 7}, {XyN(MarginSizeX), 0},
-            {XyN(MarginSizeY), 0}, {XyN(BackgroundColorPtr), _Background}, {XyN(ResizableY), 0}});
-  _New("Link style:", XyLabelWidget_class, row,
-       {{XyN(BackgroundColorPtr), _Background}, {XyN(ForegroundColorPtr), _Foreground},
-        {XyN(FontList), _W(Xy_LabelFontList)}, {XyN(ResizableX), 0},
-        {XyN(LabelAlignmentX), 0}, {XyN(MarginSizeX), 3}, {XyN(MarginSizeY), 0}});
+      _NewWidget("", XyMatrixWidget_class, top,
+                 {{XyN(SpacingLeft), 8}, {XyN(SpacingRight), 8}, {XyN(RadioBehavior), 1},
+                  {XyN(Orientation), 1}, {XyN(SpacingX), 7}, {XyN(MarginSizeX), 0},
+                  {XyN(MarginSizeY), 0}, {XyN(BackgroundColorPtr), _Background},
+                  {XyN(ResizableY), 0}});
+  _NewWidget("Link style:", XyLabelWidget_class, row,
+             {{XyN(BackgroundColorPtr), _Background}, {XyN(ForegroundColorPtr), _Foreground},
+              {XyN(FontList), _W(Xy_LabelFontList)}, {XyN(ResizableX), 0},
+              {XyN(LabelAlignmentX), 0}, {XyN(MarginSizeX), 3}, {XyN(MarginSizeY), 0}});
   YpImage *const images[3][3] = {
       {_Image_SchemLinkShortest, _Image_SchemLinkShortest_Active, _Image_SchemLinkShortest_Armed},
       {_Image_SchemLinkCurved, _Image_SchemLinkCurved_Active, _Image_SchemLinkCurved_Armed},
@@ -129,31 +123,20 @@ void _Build(XyWidget *parent, const Y3dSchematicsView *view, Y3dWindow *window)
   const char *tips[3] = {"Straight lines", "Curves", "Perpendicular segments"};
   for (int i = 0; i < 3; i++) {
     XyWidget *toggle = _DialogBox[2 + i] =
-        _New("", XyToggleButton_class, row,
-             {{XyN(ShadowThickness), 0},
-              {XyN(IndicatorOn), 0},
-              {XyN(HighlightThickness), 0},
-              {XyN(MarginSizeX), 0},
-              {XyN(MarginSizeY), 0},
-              {XyN(BackgroundColorPtr), _Background},
-              {XyN(ForegroundColorPtr), _Foreground},
-              {XyN(FontList), _W(Xy_LabelFontList)},
-              {XyN(Set), Y3dp_Prefs.Schematics_LinkStyle == _LinkStyles[i]},
-              {XyN(ResizableX), 0},
-              {XyN(ActivateOnArm), 1},
-              {XyN(LabelType), XYLABEL_IMAGE},
-              {XyN(LabelImage), _W(images[i][0])},
-              {XyN(ActiveImage), _W(images[i][1])},
-              {XyN(ArmImage), _W(images[i][2])},
-              {XyN(TipString8), _W(tips[i])}});
+        _NewWidget("", XyToggleButton_class, row,
+                   _Window_PictureToggleArgs({XyN(FontList), _W(Xy_LabelFontList)},
+                                             Y3dp_Prefs.Schematics_LinkStyle == _LinkStyles[i],
+                                             images[i][0], images[i][1], images[i][2],
+                                             {{XyN(TipString8), _W(tips[i])}}));
     if (toggle)
       XyAddCallback(toggle, XyN(ValueChangedCallback), _CB_SchemLink,
                     (void *)(intptr_t)_LinkStyles[i]);
   }
-  XyWidget *shows = _New("", XyMatrixWidget_class, top,
-                         {{XyN(SpacingLeft), 8}, {XyN(SpacingRight), 8}, {XyN(Orientation), 1},
-                          {XyN(SpacingX), 12}, {XyN(MarginSizeX), 0}, {XyN(MarginSizeY), 0},
-                          {XyN(BackgroundColorPtr), _Background}, {XyN(ResizableY), 0}});
+  XyWidget *shows =
+      _NewWidget("", XyMatrixWidget_class, top,
+                 {{XyN(SpacingLeft), 8}, {XyN(SpacingRight), 8}, {XyN(Orientation), 1},
+                  {XyN(SpacingX), 12}, {XyN(MarginSizeX), 0}, {XyN(MarginSizeY), 0},
+                  {XyN(BackgroundColorPtr), _Background}, {XyN(ResizableY), 0}});
   _DialogBox[5] = _Toggle("Show Objects", shows, Y3dp_Prefs.Schematics_ShowObjects, _DCB, window);
   _DialogBox[6] =
       _Toggle("Show PolyGroups", shows, Y3dp_Prefs.Schematics_ShowPolyGroups, _DCB, window);
@@ -227,12 +210,12 @@ void _WindowHeaderGUI(Y3dWindow *window)
     return;
   }
   XyWidget *toggle = view->OrientationToggleW =
-      _New("Vertical", XyToggleButton_class, w->HeaderLayoutW,
-           {{XyN(HighlightThickness), 0},
-            {XyN(MarginSizeY), 0},
-            {XyN(SpacingRight), 4},
-            {XyN(Set), Y3dp_Prefs.Schematics_Orientation == 2},
-            {XyN(ResizableX), 0}});
+      _NewWidget("Vertical", XyToggleButton_class, w->HeaderLayoutW,
+                 {{XyN(HighlightThickness), 0},
+                  {XyN(MarginSizeY), 0},
+                  {XyN(SpacingRight), 4},
+                  {XyN(Set), Y3dp_Prefs.Schematics_Orientation == 2},
+                  {XyN(ResizableX), 0}});
   if (!toggle)
     return;
   XyAddCallback(toggle, XyN(ValueChangedCallback), _CB_SchemLayoutOrientation, window);

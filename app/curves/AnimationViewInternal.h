@@ -1,8 +1,8 @@
 // What the files of the animation-curve view share: the highlight rule of
 // a channel, the point pick, the channel selection, the header builder of
 // the stack selector and the view-class slots.
-#ifndef APP_WINDOWS_ANIMATIONVIEWINTERNAL_H
-#define APP_WINDOWS_ANIMATIONVIEWINTERNAL_H
+#ifndef APP_CURVES_ANIMATIONVIEWINTERNAL_H
+#define APP_CURVES_ANIMATIONVIEWINTERNAL_H
 
 #include <stdint.h>
 

@@ -4,7 +4,7 @@
 // each item's link cache until the layout moves it). A draw gathers the
 // icons and lines of every item and draws them at its end with a few calls.
 #include "SchematicsDrawing.h"
-#include "ViewBackground.h"
+#include "../windows/ViewBackground.h"
 
 #include <math.h>
 #include <string.h>

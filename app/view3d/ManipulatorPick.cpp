@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "PickSquare.h"
+#include "../windows/PickSquare.h"
 #include "ycore/Log.h"
 #include "ycore/ObjectList.h"
 #include "xy/Color.h"

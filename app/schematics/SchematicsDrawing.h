@@ -1,7 +1,7 @@
 // What the schematics view's drawing, picking and class share: the link
 // drawers, the walk over the shown nodes and the expand buttons.
-#ifndef APP_WINDOWS_SCHEMATICSDRAWING_H
-#define APP_WINDOWS_SCHEMATICSDRAWING_H
+#ifndef APP_SCHEMATICS_SCHEMATICSDRAWING_H
+#define APP_SCHEMATICS_SCHEMATICSDRAWING_H
 
 #include "SchematicsInternal.h"
 

@@ -29,7 +29,7 @@
 #include "yapp/TransformPanel.h"
 #include "yapp/Undo.h"
 #include "yapp/View3D.h"
-#include "StatusText.h"
+#include "../windows/StatusText.h"
 #include "../edit/TransformOperators.h"
 
 namespace y3d_texture {

@@ -2,7 +2,7 @@
 // stack, the current-time marker, the value labels and the axes; and the
 // curves drawn for GL selection.
 #include "AnimationViewInternal.h"
-#include "ViewBackground.h"
+#include "../windows/ViewBackground.h"
 
 #include <math.h>
 #include <string.h>

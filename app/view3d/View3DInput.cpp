@@ -5,7 +5,7 @@
 // manipulator handling and interactive transforms.
 #include "yapp/View3D.h"
 
-#include "PickSquare.h"
+#include "../windows/PickSquare.h"
 
 #include <stdlib.h>
 #include <string.h>

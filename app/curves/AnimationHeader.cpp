@@ -21,6 +21,7 @@
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yapp/WindowSettings.h"
+#include "../windows/WindowHeaderInternal.h"
 #include "../shell/WidgetArgs.h"
 
 namespace y3d_animation {
@@ -32,13 +33,6 @@ XyWidget *_TopMatrixW = nullptr, *_AutoFrameW = nullptr;
 
 const uint64_t _Background = _W(&Xy_BackgroundRGBAiColor),
                _Foreground = _W(&Xy_ForegroundRGBAiColor);
-
-XyWidget *_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
-               std::initializer_list<XyArg> args)
-{
-  return parent ? XyWidget_ManagedNew(name, cls, parent, (XyArg *)args.begin(), (uint32_t)args.size())
-                : nullptr;
-}
 
 void _CB_InterpolationLINEAR(XyWidget *, void *window, void *)
 {
@@ -71,25 +65,13 @@ XyWidget *_InterpolationToggle(const char *name, XyWidget *parent, bool set, YpI
                                YpImage *active, YpImage *armed, const char *tip,
                                XyCallbackProc callback, Y3dWindow *window)
 {
-  XyWidget *toggle = _New(name, XyToggleButton_class, parent,
-                          {{XyN(ShadowThickness), 0},
-                           {XyN(IndicatorOn), 0},
-                           {XyN(HighlightThickness), 0},
-                           {XyN(MarginSizeX), 0},
-                           {XyN(MarginSizeY), 0},
-                           {XyN(BackgroundColorPtr), _Background},
-                           {XyN(ForegroundColorPtr), _Foreground},
-                           {XyN(ArmColorPtr), _Background},
-                           {XyN(Set), set},
-                           {XyN(ResizableX), 0},
-                           {XyN(ActivateOnArm), 1},
-                           {XyN(LabelType), XYLABEL_IMAGE},
-                           {XyN(LabelImage), _W(image)},
-                           {XyN(ActiveImage), _W(active)},
-                           {XyN(ArmImage), _W(armed)},
-                           {XyN(ImageSizeYPtr), _W(&Y3dp_Prefs.WindowHeaderIconSize)},
-                           {XyN(ResizableY), 0},
-                           {XyN(TipString8), _W(tip)}});
+  XyWidget *toggle =
+      _NewWidget(name, XyToggleButton_class, parent,
+                 _Window_PictureToggleArgs(
+                     {XyN(ArmColorPtr), _Background}, set, image, active, armed,
+                     {{XyN(ImageSizeYPtr), _W(&Y3dp_Prefs.WindowHeaderIconSize)},
+                      {XyN(ResizableY), 0},
+                      {XyN(TipString8), _W(tip)}}));
   if (toggle)
     XyAddCallback(toggle, XyN(ValueChangedCallback), callback, window);
   return toggle;
@@ -100,12 +82,12 @@ XyWidget *_InterpolationToggle(const char *name, XyWidget *parent, bool set, YpI
 void _KeyButton(XyWidget *parent, bool displayOpen, const YResource *target, YpImage *image,
                 YpImage *active, YpImage *armed, const char *tip, Y3dWindow *window)
 {
-  XyWidget *button = _New("KeyFrameBW", XyPushButton_class, parent,
-                          {{XyN(ShadowThickness), 0},
-                           {XyN(SpacingLeft), 0},
-                           {XyN(MarginSizeX), 0},
-                           {XyN(MarginSizeY), 0},
-                           {XyN(UserData0), _W(target)}});
+  XyWidget *button = _NewWidget("KeyFrameBW", XyPushButton_class, parent,
+                                {{XyN(ShadowThickness), 0},
+                                 {XyN(SpacingLeft), 0},
+                                 {XyN(MarginSizeX), 0},
+                                 {XyN(MarginSizeY), 0},
+                                 {XyN(UserData0), _W(target)}});
   if (!button)
     return;
   if (displayOpen) {
@@ -147,25 +129,25 @@ void _WindowHeaderGUI(Y3dWindow *window)
   if (!view || !w->HeaderLayoutW)
     return;
   XyWidget *matrix = view->HeaderMatrixW =
-      _New("AnimHeaderMatrixW", XyMatrixWidget_class, w->HeaderLayoutW,
-           {{XyN(SizeY), 2},
-            {XyN(Orientation), 1},
-            {XyN(SpacingX), 0},
-            {XyN(MarginSizeX), 0},
-            {XyN(MarginSizeY), 0},
-            {XyN(BackgroundColorPtr), _Background}});
+      _NewWidget("AnimHeaderMatrixW", XyMatrixWidget_class, w->HeaderLayoutW,
+                 {{XyN(SizeY), 2},
+                  {XyN(Orientation), 1},
+                  {XyN(SpacingX), 0},
+                  {XyN(MarginSizeX), 0},
+                  {XyN(MarginSizeY), 0},
+                  {XyN(BackgroundColorPtr), _Background}});
   // The window header shows a view's own header widget with its view only.
   view->View.HeaderW = matrix;
   if (!matrix)
     return;
-  XyWidget *interpolation = _New("AnimHeaderMatrixW1", XyMatrixWidget_class, matrix,
-                                 {{XyN(RadioBehavior), 1},
-                                  {XyN(Orientation), 1},
-                                  {XyN(SpacingX), 0},
-                                  {XyN(MarginSizeX), 0},
-                                  {XyN(MarginSizeY), 0},
-                                  {XyN(BackgroundColorPtr), _Background},
-                                  {XyN(ResizableY), 0}});
+  XyWidget *interpolation = _NewWidget("AnimHeaderMatrixW1", XyMatrixWidget_class, matrix,
+                                       {{XyN(RadioBehavior), 1},
+                                        {XyN(Orientation), 1},
+                                        {XyN(SpacingX), 0},
+                                        {XyN(MarginSizeX), 0},
+                                        {XyN(MarginSizeY), 0},
+                                        {XyN(BackgroundColorPtr), _Background},
+                                        {XyN(ResizableY), 0}});
   view->LinearToggleW = _InterpolationToggle(
       "LinearKeyW", interpolation, view->KeyInterpolation == 1, _Image_AnimInterpLinear,
       _Image_AnimInterpLinear_Active, _Image_AnimInterpLinear_Armed, "Linear interpolation",
@@ -205,11 +187,12 @@ XyWidget *_DialogBoxGUI(Y3dWindow *window)
   const Y3dpWindowSettingsDialog *dialog = Y3dWindow_BeingEdited(window);
   if (!dialog || !dialog->DialogW)
     return nullptr;
-  _TopMatrixW = _New("", XyMatrixWidget_class, XyDialog_GetChild(dialog->DialogW, XYDIALOG_WORK_AREA),
-                     {{XyN(SpacingLeft), (uint64_t)Xy_LeftIndent},
-                      {XyN(Orientation), 2},
-                      {XyN(BackgroundColorPtr), _Background},
-                      {XyN(ResizableY), 0}});
+  _TopMatrixW = _NewWidget("", XyMatrixWidget_class,
+                           XyDialog_GetChild(dialog->DialogW, XYDIALOG_WORK_AREA),
+                           {{XyN(SpacingLeft), (uint64_t)Xy_LeftIndent},
+                            {XyN(Orientation), 2},
+                            {XyN(BackgroundColorPtr), _Background},
+                            {XyN(ResizableY), 0}});
   if (!_TopMatrixW)
     return nullptr;
   XyAddCallback(_TopMatrixW, XyN(DestroyCallback), _Forget, nullptr);

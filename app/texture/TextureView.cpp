@@ -1,7 +1,15 @@
+// app/texture: the texture view, the polygons laid out in texture space
+// over their images. TextureView.cpp holds the class, TextureViewDraw.cpp
+// draws and frames the cells, TextureViewInput.cpp takes the pointer and
+// keys, TextureViewTransform.cpp moves texture coordinates undoably;
+// TextureViewInternal.h is what they share.
+//
 // The texture view class: its record, the making and freeing of its views
 // and the statics its views share.
 #include "TextureViewInternal.h"
+#include "../windows/ViewClasses.h"
 
+#include <iterator>
 #include <stddef.h>
 
 #include "ycore/Resource.h"
@@ -95,10 +103,7 @@ Y3dTextureView *_ViewOf(Y3dWindow *window)
 
 namespace {
 
-YResource _Resources[] = {
-    {"GridOn", YRESTYPE_BOOLEAN, (int64_t)offsetof(Y3dTextureView, GridOn), 0, 0, 0, 0, nullptr,
-     nullptr},
-};
+YResource _Resources[] = {Y3dp_GridOnResource(offsetof(Y3dTextureView, GridOn))};
 
 } // namespace
 
@@ -106,30 +111,11 @@ YResource _Resources[] = {
 
 using namespace y3d_texture;
 
-Y3dViewClass Y3dTextureView_class = {
-    (char *)"Texture",
-    sizeof(Y3dTextureView),
-    nullptr,
-    _Resources,
-    1,
-    nullptr,
-    0,
-    YCLASS_ACTIVE,
-    0,
-    nullptr,
-    0,
-    0,
-    _Init,
-    nullptr,
-    _Free,
-    _ClassFree,
-    _SelectionBBox,
-    _DrawScene,
-    _DrawSceneForPick,
-    _ButtonEvent,
-    _PointerMove,
-    _KeyEvent,
-    _WindowHeaderGUI,
-    nullptr,
-    Y3DVIEWMODE_TEXTURE,
-};
+constinit Y3dViewClass Y3dTextureView_class =
+    Y3dp_ViewClassRecord("Texture", sizeof(Y3dTextureView), Y3DVIEWMODE_TEXTURE,
+                         {.Init = _Init, .Free = _Free, .ClassFree = _ClassFree,
+                          .SelectionBBox = _SelectionBBox, .DrawScene = _DrawScene,
+                          .DrawSceneForPick = _DrawSceneForPick, .ButtonEvent = _ButtonEvent,
+                          .PointerMove = _PointerMove, .KeyEvent = _KeyEvent,
+                          .WindowHeaderGUI = _WindowHeaderGUI},
+                         _Resources, std::size(_Resources));

@@ -13,8 +13,8 @@
 // (the first texture that uses it with its display flag set, else the
 // first that uses it) is decided by the drawing alone; a press takes the
 // texture index from the picked names.
-#ifndef APP_WINDOWS_TEXTUREVIEWINTERNAL_H
-#define APP_WINDOWS_TEXTUREVIEWINTERNAL_H
+#ifndef APP_TEXTURE_TEXTUREVIEWINTERNAL_H
+#define APP_TEXTURE_TEXTUREVIEWINTERNAL_H
 
 #include <stdint.h>
 

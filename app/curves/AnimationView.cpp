@@ -1,7 +1,15 @@
+// app/curves: the animation-curve view, the editor of the keys and curves
+// of the current animation stack. AnimationView.cpp holds the class,
+// AnimationDraw.cpp and AnimationPick.cpp draw and pick the curves,
+// AnimationInput.cpp takes the pointer, AnimationHeader.cpp and
+// AnimationStackSelector.cpp build the header; AnimationViewInternal.h is
+// what they share.
+//
 // The animation-curve view class: its record, the making and freeing of its
 // views, the header icons, the highlight rule of a channel and the bounding
 // box of the chosen curves for framing.
 #include "AnimationViewInternal.h"
+#include "../windows/ViewClasses.h"
 
 #include <iterator>
 #include <stddef.h>
@@ -17,18 +25,12 @@
 
 namespace y3d_animation {
 
-YpImage *_Image_AnimInterpLinear = nullptr, *_Image_AnimInterpLinear_Active = nullptr,
-        *_Image_AnimInterpLinear_Armed = nullptr;
-YpImage *_Image_AnimInterpBezier = nullptr, *_Image_AnimInterpBezier_Active = nullptr,
-        *_Image_AnimInterpBezier_Armed = nullptr;
-YpImage *_Image_KeyTranslation = nullptr, *_Image_KeyTranslation_Active = nullptr,
-        *_Image_KeyTranslation_Armed = nullptr;
-YpImage *_Image_KeyRotation = nullptr, *_Image_KeyRotation_Active = nullptr,
-        *_Image_KeyRotation_Armed = nullptr;
-YpImage *_Image_KeyModelVisible = nullptr, *_Image_KeyModelVisible_Active = nullptr,
-        *_Image_KeyModelVisible_Armed = nullptr;
-YpImage *_Image_KeyObjectVisible = nullptr, *_Image_KeyObjectVisible_Active = nullptr,
-        *_Image_KeyObjectVisible_Armed = nullptr;
+Y3DP_PICTURE_IMAGES(AnimInterpLinear);
+Y3DP_PICTURE_IMAGES(AnimInterpBezier);
+Y3DP_PICTURE_IMAGES(KeyTranslation);
+Y3DP_PICTURE_IMAGES(KeyRotation);
+Y3DP_PICTURE_IMAGES(KeyModelVisible);
+Y3DP_PICTURE_IMAGES(KeyObjectVisible);
 
 namespace {
 
@@ -36,24 +38,12 @@ uint8_t _Initialized = 0;
 
 // Each header icon with the built-in descriptor it shows.
 const Y3dpPictureImage _HeaderImages[] = {
-    {&_Image_AnimInterpLinear, &Image_AnimInterpLinear},
-    {&_Image_AnimInterpLinear_Active, &Image_AnimInterpLinear_Active},
-    {&_Image_AnimInterpLinear_Armed, &Image_AnimInterpLinear_Armed},
-    {&_Image_AnimInterpBezier, &Image_AnimInterpBezier},
-    {&_Image_AnimInterpBezier_Active, &Image_AnimInterpBezier_Active},
-    {&_Image_AnimInterpBezier_Armed, &Image_AnimInterpBezier_Armed},
-    {&_Image_KeyTranslation, &Image_KeyTranslation},
-    {&_Image_KeyTranslation_Active, &Image_KeyTranslation_Active},
-    {&_Image_KeyTranslation_Armed, &Image_KeyTranslation_Armed},
-    {&_Image_KeyRotation, &Image_KeyRotation},
-    {&_Image_KeyRotation_Active, &Image_KeyRotation_Active},
-    {&_Image_KeyRotation_Armed, &Image_KeyRotation_Armed},
-    {&_Image_KeyModelVisible, &Image_KeyModelVisible},
-    {&_Image_KeyModelVisible_Active, &Image_KeyModelVisible_Active},
-    {&_Image_KeyModelVisible_Armed, &Image_KeyModelVisible_Armed},
-    {&_Image_KeyObjectVisible, &Image_KeyObjectVisible},
-    {&_Image_KeyObjectVisible_Active, &Image_KeyObjectVisible_Active},
-    {&_Image_KeyObjectVisible_Armed, &Image_KeyObjectVisible_Armed},
+    Y3DP_PICTURE_SLOTS(AnimInterpLinear),
+    Y3DP_PICTURE_SLOTS(AnimInterpBezier),
+    Y3DP_PICTURE_SLOTS(KeyTranslation),
+    Y3DP_PICTURE_SLOTS(KeyRotation),
+    Y3DP_PICTURE_SLOTS(KeyModelVisible),
+    Y3DP_PICTURE_SLOTS(KeyObjectVisible),
 };
 
 // Widens the box by another (sets it when first is true).
@@ -164,37 +154,15 @@ using namespace y3d_animation;
 
 namespace {
 
-YResource _Resources[] = {
-    {"GridOn", YRESTYPE_BOOLEAN, (int64_t)offsetof(Y3dAnimationView, GridOn), 0, 0, 0, 0, nullptr,
-     nullptr},
-};
+YResource _Resources[] = {Y3dp_GridOnResource(offsetof(Y3dAnimationView, GridOn))};
 
 } // namespace
 
-Y3dViewClass Y3dAnimationView_class = {
-    (char *)"Animation",
-    sizeof(Y3dAnimationView),
-    nullptr,
-    _Resources,
-    1,
-    nullptr,
-    0,
-    YCLASS_ACTIVE,
-    0,
-    nullptr,
-    0,
-    0,
-    _Init,
-    nullptr,
-    _Free,
-    _ClassFree,
-    _SelectionBBox,
-    _DrawScene,
-    _DrawSceneForPick,
-    _ButtonEvent,
-    _PointerMove,
-    nullptr,
-    _WindowHeaderGUI,
-    _DialogBoxGUI,
-    Y3DVIEWMODE_ANIMATION,
-};
+constinit Y3dViewClass Y3dAnimationView_class =
+    Y3dp_ViewClassRecord("Animation", sizeof(Y3dAnimationView), Y3DVIEWMODE_ANIMATION,
+                         {.Init = _Init, .Free = _Free, .ClassFree = _ClassFree,
+                          .SelectionBBox = _SelectionBBox, .DrawScene = _DrawScene,
+                          .DrawSceneForPick = _DrawSceneForPick, .ButtonEvent = _ButtonEvent,
+                          .PointerMove = _PointerMove, .WindowHeaderGUI = _WindowHeaderGUI,
+                          .DialogBoxGUI = _DialogBoxGUI},
+                         _Resources, std::size(_Resources));

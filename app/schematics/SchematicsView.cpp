@@ -1,8 +1,16 @@
+// app/schematics: the schematics view, the scene's hierarchies as trees of
+// icons and links. SchematicsView.cpp holds the class, SchematicsLayout.cpp
+// and SchematicsIcons.cpp place the items and find their icons,
+// SchematicsDraw.cpp and SchematicsPick.cpp draw and pick them,
+// SchematicsInput.cpp takes the pointer and SchematicsHeader.cpp builds the
+// header; SchematicsInternal.h is what they share.
+//
 // The schematics view class: its record, the making and freeing of its
 // views, the link-style images its settings page shows, the bounding box of
 // the chosen items for framing, and the walk over the shown items that its
 // drawing and picking share.
 #include "SchematicsDrawing.h"
+#include "../windows/ViewClasses.h"
 
 #include <iterator>
 #include <string.h>
@@ -21,29 +29,18 @@
 
 namespace y3d_schematics {
 
-YpImage *_Image_SchemLinkShortest = nullptr, *_Image_SchemLinkShortest_Active = nullptr,
-        *_Image_SchemLinkShortest_Armed = nullptr;
-YpImage *_Image_SchemLinkCurved = nullptr, *_Image_SchemLinkCurved_Active = nullptr,
-        *_Image_SchemLinkCurved_Armed = nullptr;
-YpImage *_Image_SchemLinkPerpendicular = nullptr, *_Image_SchemLinkPerpendicular_Active = nullptr,
-        *_Image_SchemLinkPerpendicular_Armed = nullptr;
+Y3DP_PICTURE_IMAGES(SchemLinkShortest);
+Y3DP_PICTURE_IMAGES(SchemLinkCurved);
+Y3DP_PICTURE_IMAGES(SchemLinkPerpendicular);
 
 namespace {
 
 uint8_t _Initialized = 0;
 
 // Each link-style image with the built-in descriptor it shows.
-const Y3dpPictureImage _LinkImages[] = {
-    {&_Image_SchemLinkShortest, &Image_SchemLinkShortest},
-    {&_Image_SchemLinkShortest_Active, &Image_SchemLinkShortest_Active},
-    {&_Image_SchemLinkShortest_Armed, &Image_SchemLinkShortest_Armed},
-    {&_Image_SchemLinkCurved, &Image_SchemLinkCurved},
-    {&_Image_SchemLinkCurved_Active, &Image_SchemLinkCurved_Active},
-    {&_Image_SchemLinkCurved_Armed, &Image_SchemLinkCurved_Armed},
-    {&_Image_SchemLinkPerpendicular, &Image_SchemLinkPerpendicular},
-    {&_Image_SchemLinkPerpendicular_Active, &Image_SchemLinkPerpendicular_Active},
-    {&_Image_SchemLinkPerpendicular_Armed, &Image_SchemLinkPerpendicular_Armed},
-};
+const Y3dpPictureImage _LinkImages[] = {Y3DP_PICTURE_SLOTS(SchemLinkShortest),
+                                        Y3DP_PICTURE_SLOTS(SchemLinkCurved),
+                                        Y3DP_PICTURE_SLOTS(SchemLinkPerpendicular)};
 
 bool _Chosen(int32_t selection, int32_t which)
 {
@@ -204,30 +201,10 @@ YObject *_ButtonGeometry(const Y3dSchemObject *record)
 
 using namespace y3d_schematics;
 
-Y3dViewClass Y3dSchematicsView_class = {
-    (char *)"Schematics",
-    sizeof(Y3dSchematicsView),
-    nullptr,
-    nullptr,
-    0,
-    nullptr,
-    0,
-    YCLASS_ACTIVE,
-    0,
-    nullptr,
-    0,
-    0,
-    _Init,
-    nullptr,
-    _Free,
-    _ClassFree,
-    _SelectionBBox,
-    _DrawScene,
-    _DrawSceneForPick,
-    _ButtonEvent,
-    _PointerMove,
-    _KeyEvent,
-    _WindowHeaderGUI,
-    _DialogBoxGUI,
-    Y3DVIEWMODE_SCHEMATICS,
-};
+constinit Y3dViewClass Y3dSchematicsView_class =
+    Y3dp_ViewClassRecord("Schematics", sizeof(Y3dSchematicsView), Y3DVIEWMODE_SCHEMATICS,
+                         {.Init = _Init, .Free = _Free, .ClassFree = _ClassFree,
+                          .SelectionBBox = _SelectionBBox, .DrawScene = _DrawScene,
+                          .DrawSceneForPick = _DrawSceneForPick, .ButtonEvent = _ButtonEvent,
+                          .PointerMove = _PointerMove, .KeyEvent = _KeyEvent,
+                          .WindowHeaderGUI = _WindowHeaderGUI, .DialogBoxGUI = _DialogBoxGUI});
