@@ -9,7 +9,7 @@
 #include "xy/Timer.h"
 #include "xy/ToggleButton.h"
 #include "yapp/TimePanel.h"
-#include "../../app/shell/TimePanelPrivate.h"
+#include "../../app/timeline/TimePanelPrivate.h"
 
 #include <gtest/gtest.h>
 

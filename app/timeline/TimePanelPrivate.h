@@ -1,8 +1,8 @@
 // What the time panel's files share: the frame rate it divides by, the
 // callbacks' call, the slider update, the transport buttons, the time-code
 // refresh and the shared pictures.
-#ifndef APP_SHELL_TIMEPANELPRIVATE_H
-#define APP_SHELL_TIMEPANELPRIVATE_H
+#ifndef APP_TIMELINE_TIMEPANELPRIVATE_H
+#define APP_TIMELINE_TIMEPANELPRIVATE_H
 
 #include "yapp/TimePanel.h"
 #include "yimage/Convert.h"

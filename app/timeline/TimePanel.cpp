@@ -1,3 +1,7 @@
+// The time panel below the main 3D panel and the scene's current frame:
+// the panel's controls, time code and playback, and the animations
+// evaluated at a frame with everything they drive brought up to date.
+//
 // The animation time panel: its construction, the handlers of its frame
 // slider and fields, the setters of range, time and rate, the callbacks
 // and the list of live panels that owns the shared pictures.
@@ -8,7 +12,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "WidgetArgs.h"
+#include "../shell/WidgetArgs.h"
 #include "xy/Color.h"
 #include "xy/Deferred.h"
 #include "xy/Matrix.h"

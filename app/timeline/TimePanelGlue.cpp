@@ -3,7 +3,7 @@
 // panel's frame and redraws the windows.
 #include "yapp/CurrentFrame.h"
 
-#include "WidgetArgs.h"
+#include "../shell/WidgetArgs.h"
 #include "xy/Color.h"
 #include "xy/Event.h"
 #include "xy/Resources.h"

@@ -4,7 +4,7 @@
 // (opaque, so that a digit can be copied over the one it replaces).
 #include "TimePanelPrivate.h"
 
-#include "PaintedPictures.h"
+#include "../shell/PaintedPictures.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "WidgetArgs.h"
+#include "../shell/WidgetArgs.h"
 #include "xy/Color.h"
 #include "xy/Display.h"
 #include "xy/Draw.h"

@@ -3,7 +3,7 @@
 // buttons with their pictures.
 #include "TimePanelPrivate.h"
 
-#include "WidgetArgs.h"
+#include "../shell/WidgetArgs.h"
 #include "xy/App.h"
 #include "xy/Color.h"
 #include "xy/Event.h"
