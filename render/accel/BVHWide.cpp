@@ -23,6 +23,10 @@ namespace {
 // most 32.
 template <int W> constexpr int kStackSize = (W - 1) * 32 + 8;
 
+// The closest-hit walk defers its leaf tests over this many triangle blocks
+// or more (some 2.5 MB, beyond a core's second-level cache).
+constexpr int64_t kDeferFrom = 8192;
+
 // A box is skipped only when it starts this much (relative) beyond the best
 // hit, so rounding in the box and triangle tests never loses a closer hit.
 constexpr float kSlack = 1.0f / 4096;
@@ -171,10 +175,11 @@ template <int W>
 // children. leaf(first, count, &limit) tests a leaf and may lower the limit
 // beyond which boxes are skipped; it returns true to end the walk. True when
 // a leaf ended it. With Defer (for walks whose result does not depend on the
-// order the leaves are tested in), a leaf reached is tested only when the
-// walk reaches the next one or ends, so that its triangles load meanwhile;
-// the boxes it could have skipped are then tested against the limit before
-// it, which skips fewer of them and so changes no result.
+// order the leaves are tested in) over triangles too many to stay in the
+// processor's cache, a leaf reached is tested only when the walk reaches the
+// next one or ends, so that its triangles load meanwhile; the boxes it could
+// have skipped are then tested against the limit before it, which skips
+// fewer of them and so changes no result.
 template <int W, bool Defer = false, typename Leaf>
 [[gnu::always_inline]] inline bool _Walk(const WideTree &tree, const Y3dRay *ray, float limit,
                                          Leaf leaf)
@@ -187,6 +192,7 @@ template <int W, bool Defer = false, typename Leaf>
   } stack[kStackSize<W>];
   int top = 0;
   stack[top++] = {tree.Root, 0.0f};
+  const bool defer = Defer && tree.NumOfBlocks >= kDeferFrom;
   uint64_t pending = kEmpty;
   const auto test = [&](uint64_t ref) __attribute__((always_inline)) {
     return leaf((uint32_t)ref, (uint32_t)((ref & ~kLeafBit) >> 32), &limit);
@@ -199,7 +205,7 @@ template <int W, bool Defer = false, typename Leaf>
     // pushed and popped.
     for (;;) {
       if (e.Ref & kLeafBit) {
-        if (Defer) {
+        if (defer) {
           _Prefetch<W>(tree, nodes, e.Ref);
           if (pending != kEmpty && test(pending))
             return true;
@@ -235,7 +241,7 @@ template <int W, bool Defer = false, typename Leaf>
       e = hits[n - 1];
     }
   }
-  return Defer && pending != kEmpty && test(pending);
+  return defer && pending != kEmpty && test(pending);
 }
 
 int _Width = 0;
