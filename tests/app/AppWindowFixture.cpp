@@ -1,4 +1,5 @@
 #include "app/AppWindowFixture.h"
+#include "app/StatusPanelTest.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -198,6 +199,9 @@ void GuiAppWindowTest::TearDown()
     if (textFieldFonts)
       Xy_TextFieldFontList = savedTextFonts;
   }
+  // A status line built into the panel goes with it.
+  if (panel && panel->StatusPanelW)
+    EndStatusLine();
   // The panel goes first: it lets its windows go, which free themselves.
   if (panel)
     YLst_ObjectRemove((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &panel->Header);

@@ -8,6 +8,7 @@
 #include "app/TransformPanelTest.h"
 
 #include "app/TextureViewTest.h"
+#include "../../app/edit/TransformOperators.h"
 
 #include <functional>
 #include <initializer_list>
@@ -90,6 +91,11 @@ public:
     ReleaseButtons();
     Y3dp_ResetPointerModeStack();
     Y3dp_Active3DWindow = nullptr;
+    // A drag leaves its operation on the texture views' interaction object,
+    // which lives on until the view class is freed: it goes now, while its
+    // operator class is still registered (a later test may free the scene
+    // library, and every operator class with it).
+    _Interaction_SetOperation(_InteractionObject, nullptr);
     YUndoStack_Free(&Y3dp_UndoStack);
     EndTransforms();
     Y_InputFree();

@@ -14,7 +14,9 @@
 #include "y3d/ShapeSnapshot.h"
 #include "yapp/Panel.h"
 #include "yapp/PointMove.h"
+#include "yapp/PointerModes.h"
 #include "yapp/Shell.h"
+#include "yapp/Status.h"
 #include "yapp/Transform.h"
 #include "yapp/TransformPanel.h"
 #include "yapp/Window.h"
@@ -74,6 +76,10 @@ protected:
   {
     Y3dp_StopMovePoint();
     Y3dp_SnapToPointsFree();
+    // A start pushes the move's pointer mode and its status message: both
+    // go, and the message with them.
+    Y3dp_ResetPointerModeStack();
+    Y3dp_ResetMessageStack();
     if (Y3dInteraction *current = _CurrentInteractionObject) {
       _CurrentInteractionObject = nullptr;
       Release(current);

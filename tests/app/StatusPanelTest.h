@@ -36,6 +36,17 @@ template <class F> std::string Printed(F body)
 
 inline std::string LabelText(XyWidget *label) { return LabelText(((XyLabelWidget *)label)->Label); }
 
+// The status line's globals let go with its widgets: the messages, the
+// progress indicator and the undo indicator, which a later undo step would
+// otherwise set after the widget is gone.
+inline void EndStatusLine()
+{
+  Y3dp_ResetMessageStack();
+  Y3dp_StatusPanelFree();
+  Y3dp_ProgressIndicator = {};
+  Y3d_UndoBufferDisplayW = nullptr;
+}
+
 // The text of a string's runs (of one font only, when given).
 inline std::string StringText(const XyString *string, const char *font = nullptr)
 {
@@ -68,10 +79,7 @@ protected:
   }
   void TearDown() override
   {
-    Y3dp_ResetMessageStack();
-    Y3dp_StatusPanelFree();
-    Y3dp_ProgressIndicator = {};
-    Y3d_UndoBufferDisplayW = nullptr;
+    EndStatusLine();
     GuiAppTest::TearDown();
   }
   std::string Shown() { return LabelText(Y3dp_ProgressIndicator.StatusLabel); }

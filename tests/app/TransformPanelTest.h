@@ -95,10 +95,7 @@ protected:
   {
     Printed([] { Y3dp_TransformsExit(); });
     Y3dp_TransformPanelExit();
-    Y3dp_ResetMessageStack();
-    Y3dp_StatusPanelFree();
-    Y3dp_ProgressIndicator = {};
-    Y3d_UndoBufferDisplayW = nullptr;
+    EndStatusLine();
   }
 };
 

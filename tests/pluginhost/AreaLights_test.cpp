@@ -52,6 +52,7 @@ protected:
                       "lightshapes"};
   XyApp *app = nullptr, *savedApp = nullptr;
   Y3dScene *scene = nullptr, *savedScene = nullptr;
+  PrefsSaver savedPrefs;
 
   void SetUp() override
   {
@@ -76,6 +77,7 @@ protected:
     pluginhost::StopRecordingItems();
     XyApp_Free(app);
     Xy_App = savedApp;
+    savedPrefs.Restore();
   }
   void LoadShapes() { ASSERT_EQ(shapes.Load(), 0); }
   static XyDPushButton *Button(const char *label)

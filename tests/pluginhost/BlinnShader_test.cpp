@@ -48,6 +48,7 @@ protected:
   XyApp *app = nullptr, *savedApp = nullptr;
   Y3dShaderClass *cls = nullptr;
   std::vector<Y3dMaterial *> materials;
+  PrefsSaver savedPrefs;
 
   void SetUp() override
   {
@@ -70,6 +71,7 @@ protected:
     pluginhost::StopRecordingItems();
     XyApp_Free(app);
     Xy_App = savedApp;
+    savedPrefs.Restore();
   }
   void *Symbol(const char *name) { return dlsym(plugin.Record()->Handle, name); }
   // A material of the class, kept to the end of the test, brought up to
@@ -624,6 +626,7 @@ TEST_F(Blinn, IntegrateGivesTheTableCompiledIn)
 class BlinnBindings : public ::testing::Test {
 protected:
   pluginhost::Plugin plugin{"Blinn", "blinnshader"};
+  PrefsSaver savedPrefs;
   void SetUp() override
   {
     Y3dp_PreferencesInit(0, nullptr);
@@ -633,6 +636,7 @@ protected:
   {
     plugin.Unload();
     Y3dRenderer_ClassesFree();
+    savedPrefs.Restore();
   }
   static Y3dRendererClass *Register(const char *name)
   {
@@ -760,6 +764,10 @@ TEST_F(BlinnBindings, TheProgramsListStartsTheGLSLRendererFirst)
 // shader's values by their length whatever they are.)
 TEST(BlinnScene, ASceneReadBeforeThePluginShadesWithItOnceItLoads)
 {
+  // The preferences go back however the test ends.
+  struct PutBack : PrefsSaver {
+    ~PutBack() { Restore(); }
+  } savedPrefs;
   Y3dp_PreferencesInit(0, nullptr);
   static const bool shaders = (Y3d_AddBuiltInShaders(), true);
   (void)shaders;

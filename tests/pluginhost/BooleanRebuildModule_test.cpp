@@ -33,6 +33,7 @@ protected:
   Y3dScene *scene = nullptr, *savedScene = nullptr;
   Y3dObjectComponentClass *cls = nullptr, *torusClass = nullptr;
   std::vector<Y3dModel *> models;
+  PrefsSaver savedPrefs;
 
   void SetUp() override
   {
@@ -53,6 +54,7 @@ protected:
       _Y_Delete(&model->Node.Header);
     Y3d_Scene = savedScene;
     Y3dScene_Free(scene);
+    savedPrefs.Restore();
   }
   Y3dMesh *NewTorus(Y3dModel **model)
   {

@@ -278,6 +278,7 @@ struct Case {
 class BooleanResult : public testing::Test {
 protected:
   Y3dScene *scene = nullptr, *saved = nullptr;
+  PrefsSaver savedPrefs;
   void SetUp() override
   {
     Y3dp_PreferencesInit(0, nullptr);
@@ -289,6 +290,7 @@ protected:
     Y3d_TimerStack.Flags &= (uint8_t)~YTIMERSTACK_ENABLED;
     Y3d_Scene = saved;
     Y3dScene_Free(scene);
+    savedPrefs.Restore();
   }
 };
 

@@ -101,6 +101,7 @@ protected:
   Y3dMesh *mesh = nullptr;
   TorusComponent *torus = nullptr;
   YInterface dependant = {};
+  PrefsSaver savedPrefs;
   static int graphCalls;
 
   static uint32_t Count(YInterface *, void *)
@@ -137,6 +138,7 @@ protected:
       _Y_Delete(&model->Node.Header);
     Y3d_Scene = savedScene;
     Y3dScene_Free(scene);
+    savedPrefs.Restore();
   }
 };
 int FrameOnTorus::graphCalls = 0;

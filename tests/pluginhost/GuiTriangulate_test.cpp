@@ -17,7 +17,9 @@
 #include "y3d/Polygon.h"
 #include "y3d/Scene.h"
 #include "y3d/VertexNode.h"
+#include "ycore/Undo.h"
 #include "yapp/MeshEdit.h"
+#include "yapp/Shell.h"
 #include "yapp/Status.h"
 #include "yapp/WindowServices.h"
 
@@ -124,6 +126,9 @@ protected:
   }
   void TearDown() override
   {
+    // The undo steps the edits pushed go while their operator classes are
+    // registered.
+    YUndoStack_Free(&Y3dp_UndoStack);
     if (registeredEdits)
       Y3dp_MeshEditExit();
     GuiDialogPluginTest::TearDown();

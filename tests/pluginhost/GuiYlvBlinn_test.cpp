@@ -102,6 +102,7 @@ protected:
   ListedModule native{"3DIO", "Formats.list", "Scene-format modules", "YOLVANE-3D", "nativeio"};
   pluginhost::Plugin rayTracer{"Ray-tracer", "raytracer"};
   ListedModule blinn{"Plugins", "Plugins.list", "Plug-ins", "Blinn", "blinnshader"};
+  PrefsSaver savedPrefs;
 
   void SetUp() override
   {
@@ -114,6 +115,7 @@ protected:
     ASSERT_EQ(rayTracer.Load(), 0);
     ASSERT_EQ(blinn.Load(), 0);
   }
+  void TearDown() override { savedPrefs.Restore(); }
 };
 
 TEST_F(GuiYlvBlinn, PreviewShowsTheHighlightWhereTheHalfVectorMeetsTheNormal)

@@ -97,6 +97,7 @@ protected:
   XyApp *app = nullptr, *savedApp = nullptr;
   bool registered = false;
   std::vector<Y3dModel *> models;
+  PrefsSaver savedPrefs;
 
   void SetUp() override
   {
@@ -127,6 +128,7 @@ protected:
       Y3dp_MeshEditExit();
     XyApp_Free(app);
     Xy_App = savedApp;
+    savedPrefs.Restore();
   }
 
   Y3dMesh *NewMesh(const std::vector<Point> &points, const std::vector<std::vector<Face>> &groups,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/YlvProgram.h"
+#include "PrefsSaver.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -165,6 +166,8 @@ protected:
   TempDir home;
   std::unique_ptr<Ylv> ylv;
   Window shell = 0;
+  // The preferences as they were before a suite's set-up reset them.
+  PrefsSaver savedPrefs;
 
   void SetUp() override
   {
@@ -189,6 +192,7 @@ protected:
       EXPECT_EQ(screen.CloseAndConfirm(shell, *ylv), 0) << Slurp(ylv->Out) << Slurp(ylv->Err);
     }
     XSetErrorHandler(previousHandler);
+    savedPrefs.Restore();
   }
   Picture Read()
   {
