@@ -352,6 +352,9 @@ TEST_F(GuiRendererSettingsPanel, ExposureAndBackgroundReachTheRenderer)
   // The mutex the render threads read them under is free again.
   EXPECT_EQ(pthread_mutex_trylock(&R->Mutexes[2]), 0);
   pthread_mutex_unlock(&R->Mutexes[2]);
+  // The exposure changes redraw the window, which may start a frame; the
+  // toggle is refused while it renders, so the frame ends first.
+  ASSERT_TRUE(Pump([&] { return W->ProgressTimer == 0; }, 20000));
   ClickWidget(P->HDRW);
   EXPECT_EQ(R->CreateHDR, 0);
   EXPECT_FALSE(Shown(P->HDRMatrixW));
