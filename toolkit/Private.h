@@ -54,8 +54,8 @@ struct XyShellClassSpec {
   XyInsertChildProc InsertChild;
 };
 
-// The class record of a shell class: what the spec gives, the rest as all
-// shells have it (the SetValuesAlmost and DeleteChild inherited).
+// The class record of a shell class: what the class has of its own, the
+// rest as all shells have it (the SetValuesAlmost and DeleteChild inherited).
 constexpr XyCompositeClassRec _XyShellClass(const XyShellClassSpec &s)
 {
   return {
