@@ -5,7 +5,8 @@
 // accelerators are made by a first frame before the timing; later frames
 // have no changes to take). Beside it Embree 3 casts the same primary rays
 // and, from every hit, the same shadow ray toward the light, on as many
-// threads, in the same run. Each side also counts the processor time of the
+// threads, in the same run, once in scan order and once in the frame's own
+// shuffled pixel order. Each side also counts the processor time of the
 // whole process per frame (all threads), which a machine shared with other
 // work disturbs less than the wall time; the run ends with a summary of
 // ours / Embree for both, medians of the repetitions.
@@ -166,8 +167,11 @@ BENCHMARK(BM_RayTracerFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Use
 
 // Embree's closest hit of every primary ray and its occlusion test toward
 // the light from the hit, the passes split over as many threads as the
-// frame's workers.
-void BM_EmbreePrimaryAndShadowRays(benchmark::State &state)
+// frame's workers. In scan order each thread takes every threads-th pixel;
+// in the frame's order the threads take turns at runs of the renderer's own
+// shuffled pixel-order table, as long as the frame's packets of single
+// pixels, so that the rays come in the order the frame casts them.
+void _EmbreeRays(benchmark::State &state, bool frameOrder)
 {
   Frame &f = _Frame();
   if (!f.Renderer) {
@@ -176,6 +180,20 @@ void BM_EmbreePrimaryAndShadowRays(benchmark::State &state)
   }
   const int64_t passes = state.range(0);
   const int threads = (int)std::max<int64_t>(f.Renderer->Threads.Threads_Count, 1);
+  const size_t pixels = f.PrimaryRays.size();
+  std::vector<size_t> order(pixels);
+  for (size_t i = 0; i < pixels; i++)
+    order[i] = i;
+  const Y3dPixelPosition *table = f.Renderer->BlockGrid ? f.Renderer->BlockGrid : f.Renderer->FullGrid;
+  if (frameOrder && !table) {
+    state.SkipWithError("the renderer has no pixel order");
+    return;
+  }
+  if (frameOrder)
+    for (size_t i = 0; i < pixels; i++)
+      order[i] = (size_t)(table[i].Y * kW + table[i].X);
+  // Runs of one entry in scan order, interleaved over the threads.
+  const size_t run = frameOrder ? (size_t)std::max<int64_t>(16, kW / 4) : 1;
   int64_t shadowRays = 0;
   const double cpu = _ProcessSeconds();
   for (auto _ : state) {
@@ -184,22 +202,23 @@ void BM_EmbreePrimaryAndShadowRays(benchmark::State &state)
     for (int k = 0; k < threads; k++)
       pool.emplace_back([&, k] {
         for (int64_t p = 0; p < passes; p++)
-          for (size_t i = (size_t)k; i < f.PrimaryRays.size(); i += (size_t)threads) {
-            const Y3dRay &primary = f.PrimaryRays[i];
-            const auto [t, primitive] = f.Embree->Closest(primary);
-            if (primitive < 0)
-              continue;
-            float origin[3], d[3];
-            for (int a = 0; a < 3; a++) {
-              origin[a] = primary.Origin[a] + t * primary.Direction[a];
-              d[a] = kLight[a] - origin[a];
+          for (size_t first = (size_t)k * run; first < pixels; first += (size_t)threads * run)
+            for (size_t i = first; i < std::min(first + run, pixels); i++) {
+              const Y3dRay &primary = f.PrimaryRays[order[i]];
+              const auto [t, primitive] = f.Embree->Closest(primary);
+              if (primitive < 0)
+                continue;
+              float origin[3], d[3];
+              for (int a = 0; a < 3; a++) {
+                origin[a] = primary.Origin[a] + t * primary.Direction[a];
+                d[a] = kLight[a] - origin[a];
+              }
+              const float distance = sqrtf(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+              for (float &c : d)
+                c /= distance;
+              cast[(size_t)k]++;
+              lit[(size_t)k] += !f.Embree->Occluded(accel_scene::Ray(origin, d), distance * 0.9999f);
             }
-            const float distance = sqrtf(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-            for (float &c : d)
-              c /= distance;
-            cast[(size_t)k]++;
-            lit[(size_t)k] += !f.Embree->Occluded(accel_scene::Ray(origin, d), distance * 0.9999f);
-          }
       });
     for (std::thread &t : pool)
       t.join();
@@ -213,7 +232,12 @@ void BM_EmbreePrimaryAndShadowRays(benchmark::State &state)
   state.counters["shadow rays/s"] = benchmark::Counter((double)shadowRays, benchmark::Counter::kIsRate);
   state.counters["threads"] = threads;
 }
+
+void BM_EmbreePrimaryAndShadowRays(benchmark::State &state) { _EmbreeRays(state, false); }
 BENCHMARK(BM_EmbreePrimaryAndShadowRays)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EmbreeRaysInFrameOrder(benchmark::State &state) { _EmbreeRays(state, true); }
+BENCHMARK(BM_EmbreeRaysInFrameOrder)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The console report, keeping each run's frame time and processor time for
 // the summary: the repetitions' runs when they are reported, else the
@@ -242,7 +266,7 @@ public:
   {
     ConsoleReporter::Finalize();
     for (const char *passes : {"1", "4"}) {
-      double ours[2], peer[2];
+      double ours[2], peer[2], shuffled[2];
       if (!Median("BM_RayTracerFrame/" + std::string(passes), ours) ||
           !Median("BM_EmbreePrimaryAndShadowRays/" + std::string(passes), peer))
         continue;
@@ -250,6 +274,10 @@ public:
              "frame %.0f ms, Embree %.0f ms, ours/Embree %.2f\n",
              passes, passes[0] == '1' ? "" : "es", ours[0], peer[0], ours[0] / peer[0], ours[1],
              peer[1], peer[1] > 0 ? ours[1] / peer[1] : 0.0);
+      if (Median("BM_EmbreeRaysInFrameOrder/" + std::string(passes), shuffled))
+        printf("  Embree in the frame's pixel order: %.1f ms, processor time %.0f ms, "
+               "ours/Embree %.2f (of the processor time)\n",
+               shuffled[0], shuffled[1], shuffled[1] > 0 ? ours[1] / shuffled[1] : 0.0);
     }
   }
 
