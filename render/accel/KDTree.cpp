@@ -20,7 +20,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "ycore/Log.h"
@@ -854,42 +856,74 @@ struct _KDTop {
     }
   }
 
-  int64_t Count() const
+  // The node and leaf-primitive counts of the whole tree.
+  void Count(int64_t *nodes, int64_t *primitives) const
   {
-    int64_t count = 0;
-    for (const Node &t : Nodes)
-      count += t.Subtree >= 0 ? (int64_t)Subtrees[(size_t)t.Subtree].Nodes.size() : 1;
-    return count;
+    *nodes = *primitives = 0;
+    for (const Node &t : Nodes) {
+      if (t.Subtree < 0) {
+        ++*nodes;
+        *primitives += (int64_t)t.LeafPrimitives.size();
+        continue;
+      }
+      const Subtree &subtree = Subtrees[(size_t)t.Subtree];
+      *nodes += (int64_t)subtree.Nodes.size();
+      *primitives += (int64_t)subtree.LeafPrimitives.size();
+    }
   }
 
-  // Writes the nodes in depth-first order, and the leaves' primitives in the
-  // same order to leafPrimitives.
-  void Emit(int index, Y3dKDTreeNode *nodes, int64_t *count,
-            std::vector<int32_t> *leafPrimitives) const
+  // Where a subtree's nodes and leaf primitives start in the finished
+  // arrays.
+  struct Place {
+    int64_t Node, Primitive;
+  };
+
+  // Lays the tree out depth-first from index: the top's own nodes and leaf
+  // primitives are written at once, each subtree's place is kept in places.
+  void Lay(int index, Y3dKDTreeNode *nodes, int32_t *leafPrimitives, Place *at,
+           std::vector<Place> *places) const
   {
     const Node &t = Nodes[(size_t)index];
     if (t.Subtree >= 0) {
-      const uint32_t base = (uint32_t)*count;
       const Subtree &subtree = Subtrees[(size_t)t.Subtree];
-      leafPrimitives->insert(leafPrimitives->end(), subtree.LeafPrimitives.begin(),
-                             subtree.LeafPrimitives.end());
+      (*places)[(size_t)t.Subtree] = *at;
+      at->Node += (int64_t)subtree.Nodes.size();
+      at->Primitive += (int64_t)subtree.LeafPrimitives.size();
+      return;
+    }
+    const int64_t node = at->Node++;
+    nodes[node] = t.Record;
+    if ((t.Record.Flags & 3) == 3) {
+      std::copy(t.LeafPrimitives.begin(), t.LeafPrimitives.end(), leafPrimitives + at->Primitive);
+      at->Primitive += (int64_t)t.LeafPrimitives.size();
+      return;
+    }
+    Lay(t.Below, nodes, leafPrimitives, at, places);
+    nodes[node].Flags |= (uint32_t)at->Node << 2;
+    Lay(t.Above, nodes, leafPrimitives, at, places);
+  }
+
+  // Writes the nodes in depth-first order, and the leaves' primitives in the
+  // same order to leafPrimitives (room for the counts Count gives); the
+  // subtrees are copied to their places on the thread set.
+  void Emit(Y3dKDTreeNode *nodes, int32_t *leafPrimitives) const
+  {
+    std::vector<Place> places(Subtrees.size());
+    Place at = {0, 0};
+    Lay(0, nodes, leafPrimitives, &at, &places);
+    _YThreads_ForEach((int64_t)Subtrees.size(), [&](int64_t i) {
+      const Subtree &subtree = Subtrees[(size_t)i];
+      const Place &place = places[(size_t)i];
+      const uint32_t base = (uint32_t)place.Node;
+      Y3dKDTreeNode *out = nodes + place.Node;
       for (Y3dKDTreeNode node : subtree.Nodes) {
         if ((node.Flags & 3) != 3)
           node.Flags = (node.Flags & 3) | (((node.Flags >> 2) + base) << 2);
-        nodes[(*count)++] = node;
+        *out++ = node;
       }
-      return;
-    }
-    const int64_t at = (*count)++;
-    nodes[at] = t.Record;
-    if ((t.Record.Flags & 3) == 3) {
-      leafPrimitives->insert(leafPrimitives->end(), t.LeafPrimitives.begin(),
-                             t.LeafPrimitives.end());
-      return;
-    }
-    Emit(t.Below, nodes, count, leafPrimitives);
-    nodes[at].Flags |= (uint32_t)*count << 2;
-    Emit(t.Above, nodes, count, leafPrimitives);
+      std::copy(subtree.LeafPrimitives.begin(), subtree.LeafPrimitives.end(),
+                leafPrimitives + place.Primitive);
+    });
   }
 
   // Frees the leaf arrays of a build that is given up.
@@ -936,7 +970,7 @@ void *_HugeAlloc(size_t bytes)
 // Makes the searches' copy of the finished tree: the nodes, and every leaf's
 // triangles (leafPrimitives, in node order) in blocks keyed by their mailbox
 // index (kNoMailbox for those in one leaf only).
-bool _BuildSearch(_KDObject *kd, const std::vector<int32_t> &leafPrimitives)
+bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t references)
 {
   const Y3dKDTree *tree = &kd->Public;
   const int64_t count = tree->NextFreeNodeIndex, n = tree->NumOfPrimitives;
@@ -959,12 +993,12 @@ bool _BuildSearch(_KDObject *kd, const std::vector<int32_t> &leafPrimitives)
     first += m;
     blocks += BlocksFor(m);
   }
-  if (blocks > (int64_t)UINT32_MAX || first != (int64_t)leafPrimitives.size())
+  if (blocks > (int64_t)UINT32_MAX || first != references)
     return false;
   // A triangle that lies in one leaf cannot meet the same ray twice: it is
   // tested without its mailbox, which spares a scattered load and store.
   std::vector<uint8_t> uses((size_t)n);
-  for (const int32_t p : leafPrimitives)
+  for (const int32_t p : std::span(leafPrimitives, (size_t)references))
     uses[(size_t)p] = (uint8_t)std::min(uses[(size_t)p] + 1, 2);
   std::vector<uint32_t> keys((size_t)n);
   constexpr int64_t kChunk = 65536;
@@ -980,20 +1014,19 @@ bool _BuildSearch(_KDObject *kd, const std::vector<int32_t> &leafPrimitives)
   // The leaves' references are taken in order, their triangles and keys
   // scattered: each triangle's pointer and key are asked for well ahead, the
   // triangle itself once its pointer is in.
-  const int64_t references = (int64_t)leafPrimitives.size();
   FillBlocks(kd->Blocks, leaves, [&](int64_t i) {
     constexpr int64_t kAhead = 16;
     if (i + 2 * kAhead < references) {
-      const int32_t q = leafPrimitives[(size_t)(i + 2 * kAhead)];
+      const int32_t q = leafPrimitives[i + 2 * kAhead];
       _mm_prefetch((const char *)&tree->Primitives[q], _MM_HINT_T0);
       _mm_prefetch((const char *)&keys[(size_t)q], _MM_HINT_T0);
     }
     if (i + kAhead < references) {
-      const char *t = (const char *)tree->Primitives[leafPrimitives[(size_t)(i + kAhead)]];
+      const char *t = (const char *)tree->Primitives[leafPrimitives[i + kAhead]];
       _mm_prefetch(t, _MM_HINT_T0);
       _mm_prefetch(t + 64, _MM_HINT_T0);
     }
-    const int32_t p = leafPrimitives[(size_t)i];
+    const int32_t p = leafPrimitives[i];
     return std::pair<Y3dRTriangle *, uint32_t>(tree->Primitives[p], keys[(size_t)p]);
   });
   return true;
@@ -1333,16 +1366,22 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
         tree->LeavesAtMaxDepth += t.LeavesAtMaxDepth;
         tree->LeavesFromBadRefines += t.LeavesFromBadRefines;
       }
-      const int64_t count = split.Count();
+      int64_t count, references;
+      split.Count(&count, &references);
       const int64_t capacity = _Capacity(count);
+      // Left uninitialised: every entry is written by the copy.
+      std::unique_ptr<int32_t[]> leafPrimitives(
+          built ? new (std::nothrow) int32_t[(size_t)std::max<int64_t>(references, 1)] : nullptr);
       Y3dKDTreeNode *nodes =
-          built ? (Y3dKDTreeNode *)realloc(tree->Nodes, (size_t)capacity * sizeof *nodes) : nullptr;
+          leafPrimitives
+              ? (Y3dKDTreeNode *)realloc(tree->Nodes, (size_t)capacity * sizeof *nodes)
+              : nullptr;
       if (nodes) {
         tree->Nodes = nodes;
         tree->NumOfAllocatedNodes = capacity;
-        std::vector<int32_t> leafPrimitives;
-        split.Emit(0, nodes, &tree->NextFreeNodeIndex, &leafPrimitives);
-        built = _BuildSearch((_KDObject *)tree, leafPrimitives);
+        split.Emit(nodes, leafPrimitives.get());
+        tree->NextFreeNodeIndex = count;
+        built = _BuildSearch((_KDObject *)tree, leafPrimitives.get(), references);
       } else {
         split.FreeLeaves();
         built = false;
@@ -1373,17 +1412,38 @@ void Y3dAccelerator_BuildKDTree(Y3dAccelerator *accelerator)
   Y3dKDPrimitiveBox *boxes = (Y3dKDPrimitiveBox *)calloc((size_t)(n + 33), sizeof *boxes);
   if (!boxes)
     return;
+  // The boxes and the bounds of each chunk of triangles on the thread set,
+  // the chunks' bounds then taken in order: of equal bounds (a zero of
+  // either sign) the first one stays, as in one pass over all.
+  struct Bounds {
+    float Lo[4] = {1e30f, 1e30f, 1e30f, 0}, Hi[4] = {-1e30f, -1e30f, -1e30f, 0};
+    bool Any = false;
+  };
+  constexpr int64_t kChunk = 65536;
+  std::vector<Bounds> chunks((size_t)((n + kChunk - 1) / kChunk));
+  _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+    Bounds &b = chunks[(size_t)(from / kChunk)];
+    for (int64_t i = from; i < to; i++) {
+      const Y3dRTriangle *tri = accelerator->Primitives[i];
+      TriangleBounds(tri, boxes[i].Min, boxes[i].Max);
+      if (!TriangleFinite(tri))
+        continue;
+      b.Any = true;
+      for (int a = 0; a < 3; a++) {
+        b.Lo[a] = std::min(b.Lo[a], boxes[i].Min[a]);
+        b.Hi[a] = std::max(b.Hi[a], boxes[i].Max[a]);
+      }
+    }
+  });
   float lo[4] = {1e30f, 1e30f, 1e30f, 0}, hi[4] = {-1e30f, -1e30f, -1e30f, 0};
   bool any = false;
-  for (int64_t i = 0; i < n; i++) {
-    const Y3dRTriangle *tri = accelerator->Primitives[i];
-    TriangleBounds(tri, boxes[i].Min, boxes[i].Max);
-    if (!TriangleFinite(tri))
+  for (const Bounds &b : chunks) {
+    if (!b.Any)
       continue;
     any = true;
     for (int a = 0; a < 3; a++) {
-      lo[a] = std::min(lo[a], boxes[i].Min[a]);
-      hi[a] = std::max(hi[a], boxes[i].Max[a]);
+      lo[a] = std::min(lo[a], b.Lo[a]);
+      hi[a] = std::max(hi[a], b.Hi[a]);
     }
   }
   if (!any) {
