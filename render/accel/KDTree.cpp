@@ -18,13 +18,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <span>
 #include <vector>
 
 #include "ycore/Log.h"
@@ -914,14 +914,15 @@ struct _KDTop {
 
   // Writes the nodes in depth-first order, and the leaves' primitives in the
   // same order to leafPrimitives (room for the counts Count gives); the
-  // subtrees are copied to their places on the thread set.
-  void Emit(Y3dKDTreeNode *nodes, int32_t *leafPrimitives) const
+  // subtrees are moved to their places on the thread set, their own lists
+  // freed there.
+  void Emit(Y3dKDTreeNode *nodes, int32_t *leafPrimitives)
   {
     std::vector<Place> places(Subtrees.size());
     Place at = {0, 0};
     Lay(0, nodes, leafPrimitives, &at, &places);
     _YThreads_ForEach((int64_t)Subtrees.size(), [&](int64_t i) {
-      const Subtree &subtree = Subtrees[(size_t)i];
+      Subtree &subtree = Subtrees[(size_t)i];
       const Place &place = places[(size_t)i];
       const uint32_t base = (uint32_t)place.Node;
       Y3dKDTreeNode *out = nodes + place.Node;
@@ -932,6 +933,7 @@ struct _KDTop {
       }
       std::copy(subtree.LeafPrimitives.begin(), subtree.LeafPrimitives.end(),
                 leafPrimitives + place.Primitive);
+      subtree = Subtree{};
     });
   }
 
@@ -986,29 +988,64 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   kd->Search = (_SearchNode *)_HugeAlloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode));
   if (!kd->Search)
     return false;
-  std::vector<LeafSpan> leaves;
-  int64_t blocks = 0, first = 0;
-  for (int64_t i = 0; i < count; i++) {
-    const Y3dKDTreeNode &node = tree->Nodes[i];
-    _SearchNode &search = kd->Search[i];
-    search.Flags = node.Flags;
-    if ((node.Flags & 3) != 3) {
-      search.Split = node.Split;
-      continue;
+  // The nodes in chunks on the thread set: each chunk's leaves, references
+  // and blocks counted first, so that each knows where its leaves start.
+  struct Counts {
+    int64_t Leaves = 0, References = 0, Blocks = 0;
+  };
+  constexpr int64_t kNodeChunk = 65536;
+  std::vector<Counts> chunks((size_t)((count + kNodeChunk - 1) / kNodeChunk) + 1);
+  _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
+    Counts &c = chunks[(size_t)(from / kNodeChunk) + 1];
+    for (int64_t i = from; i < to; i++) {
+      const uint32_t flags = tree->Nodes[i].Flags;
+      if ((flags & 3) == 3) {
+        c.Leaves++;
+        c.References += flags >> 2;
+        c.Blocks += BlocksFor(flags >> 2);
+      }
     }
-    const uint32_t m = node.Flags >> 2;
-    search.FirstBlock = (uint32_t)blocks;
-    leaves.push_back({first, m, blocks});
-    first += m;
-    blocks += BlocksFor(m);
+  });
+  for (size_t c = 1; c < chunks.size(); c++) {
+    chunks[c].Leaves += chunks[c - 1].Leaves;
+    chunks[c].References += chunks[c - 1].References;
+    chunks[c].Blocks += chunks[c - 1].Blocks;
   }
-  if (blocks > (int64_t)UINT32_MAX || first != references)
+  const int64_t blocks = chunks.back().Blocks;
+  if (blocks > (int64_t)UINT32_MAX || chunks.back().References != references)
     return false;
+  std::vector<LeafSpan> leaves((size_t)chunks.back().Leaves);
+  _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
+    Counts at = chunks[(size_t)(from / kNodeChunk)];
+    for (int64_t i = from; i < to; i++) {
+      const Y3dKDTreeNode &node = tree->Nodes[i];
+      _SearchNode &search = kd->Search[i];
+      search.Flags = node.Flags;
+      if ((node.Flags & 3) != 3) {
+        search.Split = node.Split;
+        continue;
+      }
+      const uint32_t m = node.Flags >> 2;
+      search.FirstBlock = (uint32_t)at.Blocks;
+      leaves[(size_t)at.Leaves++] = {at.References, m, at.Blocks};
+      at.References += m;
+      at.Blocks += BlocksFor(m);
+    }
+  });
   // A triangle that lies in one leaf cannot meet the same ray twice: it is
   // tested without its mailbox, which spares a scattered load and store.
+  // The references are counted on the thread set, up to 2.
   std::vector<uint8_t> uses((size_t)n);
-  for (const int32_t p : std::span(leafPrimitives, (size_t)references))
-    uses[(size_t)p] = (uint8_t)std::min(uses[(size_t)p] + 1, 2);
+  constexpr int64_t kReferenceChunk = 1 << 18;
+  _YThreads_ForEachChunk(references, kReferenceChunk, [&](int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; i++) {
+      std::atomic_ref<uint8_t> use(uses[(size_t)leafPrimitives[i]]);
+      uint8_t seen = use.load(std::memory_order_relaxed);
+      while (seen < 2 && !use.compare_exchange_weak(seen, (uint8_t)(seen + 1),
+                                                    std::memory_order_relaxed))
+        ;
+    }
+  });
   std::vector<uint32_t> keys((size_t)n);
   constexpr int64_t kChunk = 65536;
   _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
