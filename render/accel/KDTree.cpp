@@ -18,8 +18,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -698,8 +702,12 @@ struct _Builder {
   }
 };
 
-// The top of the tree, split on the calling thread until the subtrees are
-// small enough to share out; each subtree then owns its primitive list.
+// The build on the thread set, node by node. A node of more than Threshold
+// primitives is a task of its own that chooses its plane and divides its
+// primitives, its children tasks again; a node of at most Threshold is built
+// whole, as a subtree with its own node list, by the thread that takes it.
+// The largest waiting node is taken first. The records say how the parts
+// join, so the tree comes out the same whichever thread builds what.
 struct _KDTop {
   struct Node {
     Y3dKDTreeNode Record;
@@ -707,189 +715,226 @@ struct _KDTop {
     int Below = -1, Above = -1, Subtree = -1;
   };
   struct Subtree {
+    std::vector<Y3dKDTreeNode> Nodes;
+    std::vector<int32_t> LeafPrimitives;
+  };
+  struct Task {
     std::vector<int32_t> List;
     std::vector<Y3dKDPrimitiveBox> Boxes;  // beside List
     float Lo[4], Hi[4];
-    int Depth, Bad;
-    std::vector<Y3dKDTreeNode> Nodes;
+    int Depth = 0, Bad = 0, Index = 0;
+    bool operator<(const Task &other) const { return List.size() < other.List.size(); }
+  };
+  // What a task made: a node's record (a leaf with its primitives, or a
+  // split with its children's tasks), or a subtree.
+  struct Outcome {
+    Y3dKDTreeNode Record = {};
     std::vector<int32_t> LeafPrimitives;
+    bool Divided = false, Whole = false;
+    Task Below, Above;
+    Subtree Built;
     int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
     bool Failed = false;
   };
-  _Builder &B;
+
+  const Y3dKDTree *Tree;
   int64_t Threshold;
+  // Under Mutex while the build runs.
+  std::mutex Mutex;
+  std::condition_variable Changed;
   std::vector<Node> Nodes;
   std::vector<Subtree> Subtrees;
+  std::vector<Task> Waiting;  // a heap, the largest on top
+  int Working = 0;
+  int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
+  bool Failed = false;
 
-  // Splits level by level: the nodes of one level choose their planes and
-  // divide their primitives at once, on the thread set; a node of at most
-  // Threshold primitives becomes a subtree.
-  void Split(std::vector<int32_t> list, std::vector<Y3dKDPrimitiveBox> boxes, const float *lo,
-             const float *hi)
+  // Builds the tree of the root's primitives on up to threads threads.
+  void Run(Task root, int64_t threads)
   {
-    struct Pending {
-      std::vector<int32_t> List;
-      std::vector<Y3dKDPrimitiveBox> Boxes;
-      float Lo[4], Hi[4];
-      int Depth, Bad, Index;
-    };
-    struct Outcome {
-      std::vector<Y3dKDTreeNode> Leaf;
-      std::vector<int32_t> LeafPrimitives, Above;
-      std::vector<Y3dKDPrimitiveBox> AboveBoxes;
-      _Split Best;
-      int Bad = 0;
-      bool Divided = false;
-      int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
-      bool Failed = false;
-    };
-    std::vector<Pending> level(1);
-    level[0].List = std::move(list);
-    level[0].Boxes = std::move(boxes);
-    memcpy(level[0].Lo, lo, sizeof level[0].Lo);
-    memcpy(level[0].Hi, hi, sizeof level[0].Hi);
-    level[0].Depth = level[0].Bad = level[0].Index = 0;
     Nodes.emplace_back();
-    while (!level.empty()) {
-      // The axes of the level's nodes first, each axis on its own thread:
-      // the top levels have fewer nodes than threads.
-      std::vector<_Builder::_Axes> axes(level.size());
-      std::vector<std::array<uint8_t, 3>> swept(level.size());
-      _YThreads_ForEach(3 * (int64_t)level.size(), [&](int64_t j) {
-        const Pending &p = level[(size_t)(j / 3)];
-        const int64_t n = (int64_t)p.List.size();
-        if (n <= Threshold || n <= B.Tree->MinSplitPrimitives || p.Depth >= B.Tree->MaxDepth)
-          return;
-        try {
-          _Builder b;
-          b.Tree = B.Tree;
-          _Builder::_Axes &x = axes[(size_t)(j / 3)];
-          const int a = (int)(j % 3);
-          x.AddsUp[a] = b.BinnedAxis(p.Boxes.data(), n, p.Lo, p.Hi, a, &x.Best[a],
-                                     b.EmptyBonusAt(p.Depth));
-          swept[(size_t)(j / 3)][(size_t)a] = 1;
-        } catch (const std::bad_alloc &) {
-        }
-      });
-      std::vector<Outcome> outcomes(level.size());
-      _YThreads_ForEach((int64_t)level.size(), [&](int64_t i) {
-        Pending &p = level[(size_t)i];
-        Outcome &o = outcomes[(size_t)i];
-        const int64_t n = (int64_t)p.List.size();
-        if (n <= Threshold)
-          return;
-        try {
-          _Builder b;
-          b.Tree = B.Tree;
-          b.Nodes = &o.Leaf;
-          b.LeafPrimitives = &o.LeafPrimitives;
-          o.Bad = p.Bad;
-          if (!b.Choose(p.List.data(), p.Boxes.data(), n, p.Lo, p.Hi, p.Depth, &o.Bad, &o.Best,
-                        swept[(size_t)i] == std::array<uint8_t, 3>{1, 1, 1}
-                            ? &axes[(size_t)i]
-                            : nullptr)) {
-            o.Above.resize((size_t)n);
-            o.AboveBoxes.resize((size_t)n);
-            int64_t nb, na;
-            b.Partition(p.List.data(), p.Boxes.data(), n, o.Best, o.Above.data(),
-                        o.AboveBoxes.data(), &nb, &na);
-            p.List.resize((size_t)nb);
-            p.Boxes.resize((size_t)nb);
-            o.Above.resize((size_t)na);
-            o.AboveBoxes.resize((size_t)na);
-            o.Divided = true;
-          }
-          o.LeavesAtMaxDepth = b.LeavesAtMaxDepth;
-          o.LeavesFromBadRefines = b.LeavesFromBadRefines;
-          o.Failed = b.Failed;
-        } catch (const std::bad_alloc &) {
-          o.Failed = true;
-        }
-      });
-      std::vector<Pending> next;
-      for (size_t i = 0; i < level.size(); i++) {
-        Pending &p = level[i];
-        Outcome &o = outcomes[i];
-        B.LeavesAtMaxDepth += o.LeavesAtMaxDepth;
-        B.LeavesFromBadRefines += o.LeavesFromBadRefines;
-        B.Failed = B.Failed || o.Failed;
-        if (!o.Leaf.empty()) {
-          Nodes[(size_t)p.Index].Record = o.Leaf[0];
-          Nodes[(size_t)p.Index].LeafPrimitives = std::move(o.LeafPrimitives);
-          continue;
-        }
-        if (!o.Divided) {
-          Nodes[(size_t)p.Index].Subtree = (int)Subtrees.size();
-          Subtree t;
-          t.List = std::move(p.List);
-          t.Boxes = std::move(p.Boxes);
-          memcpy(t.Lo, p.Lo, sizeof t.Lo);
-          memcpy(t.Hi, p.Hi, sizeof t.Hi);
-          t.Depth = p.Depth;
-          t.Bad = p.Bad;
-          Subtrees.push_back(std::move(t));
-          continue;
-        }
-        Nodes[(size_t)p.Index].Record = _Builder::Interior(o.Best);
-        Pending below, above;
-        memcpy(below.Lo, p.Lo, sizeof below.Lo);
-        memcpy(above.Hi, p.Hi, sizeof above.Hi);
-        _Builder::Bounds(p.Lo, p.Hi, o.Best, below.Hi, above.Lo);
-        below.Depth = above.Depth = p.Depth + 1;
-        below.Bad = above.Bad = o.Bad;
-        below.List = std::move(p.List);
-        below.Boxes = std::move(p.Boxes);
-        above.List = std::move(o.Above);
-        above.Boxes = std::move(o.AboveBoxes);
-        below.Index = (int)Nodes.size();
-        above.Index = below.Index + 1;
-        Nodes.emplace_back();
-        Nodes.emplace_back();
-        Nodes[(size_t)p.Index].Below = below.Index;
-        Nodes[(size_t)p.Index].Above = above.Index;
-        next.push_back(std::move(below));
-        next.push_back(std::move(above));
+    root.Index = 0;
+    Waiting.push_back(std::move(root));
+    _YThreads_ForEach(threads, [&](int64_t) { Work(); }, threads);
+  }
+
+  // Takes tasks until none waits and none is worked on, which could add more.
+  void Work()
+  {
+    std::unique_lock<std::mutex> lock(Mutex);
+    for (;;) {
+      Changed.wait(lock, [&] { return !Waiting.empty() || Working == 0; });
+      if (Waiting.empty())
+        return;
+      std::pop_heap(Waiting.begin(), Waiting.end());
+      Task task = std::move(Waiting.back());
+      Waiting.pop_back();
+      Working++;
+      lock.unlock();
+      Outcome o;
+      try {
+        Do(&task, &o);
+      } catch (const std::bad_alloc &) {
+        o.Failed = true;
       }
-      level = std::move(next);
+      lock.lock();
+      Working--;
+      try {
+        Join(task.Index, &o);
+      } catch (const std::bad_alloc &) {
+        Failed = true;
+      }
+      Changed.notify_all();
     }
   }
 
-  int64_t Count() const
+  void Do(Task *t, Outcome *o) const
   {
-    int64_t count = 0;
-    for (const Node &t : Nodes)
-      count += t.Subtree >= 0 ? (int64_t)Subtrees[(size_t)t.Subtree].Nodes.size() : 1;
-    return count;
+    const int64_t n = (int64_t)t->List.size();
+    _Builder b;
+    b.Tree = Tree;
+    if (n <= Threshold) {
+      o->Whole = true;
+      b.Nodes = &o->Built.Nodes;
+      b.LeafPrimitives = &o->Built.LeafPrimitives;
+      b.TieEdges.reserve(2 * kExactLimit);
+      std::vector<int32_t> scratch((size_t)(3 * n));
+      std::vector<Y3dKDPrimitiveBox> scratchBoxes((size_t)(3 * n));
+      b.Build(t->List.data(), t->Boxes.data(), n, t->Lo, t->Hi, t->Depth, t->Bad, scratch.data(),
+              scratchBoxes.data(), 3 * n);
+    } else {
+      std::vector<Y3dKDTreeNode> leaf;
+      b.Nodes = &leaf;
+      b.LeafPrimitives = &o->LeafPrimitives;
+      int bad = t->Bad;
+      _Split best;
+      if (b.Choose(t->List.data(), t->Boxes.data(), n, t->Lo, t->Hi, t->Depth, &bad, &best)) {
+        if (!leaf.empty())
+          o->Record = leaf[0];
+      } else {
+        Task &below = o->Below, &above = o->Above;
+        above.List.resize((size_t)n);
+        above.Boxes.resize((size_t)n);
+        int64_t nb, na;
+        b.Partition(t->List.data(), t->Boxes.data(), n, best, above.List.data(),
+                    above.Boxes.data(), &nb, &na);
+        below.List = std::move(t->List);
+        below.Boxes = std::move(t->Boxes);
+        below.List.resize((size_t)nb);
+        below.Boxes.resize((size_t)nb);
+        above.List.resize((size_t)na);
+        above.Boxes.resize((size_t)na);
+        memcpy(below.Lo, t->Lo, sizeof below.Lo);
+        memcpy(above.Hi, t->Hi, sizeof above.Hi);
+        _Builder::Bounds(t->Lo, t->Hi, best, below.Hi, above.Lo);
+        below.Depth = above.Depth = t->Depth + 1;
+        below.Bad = above.Bad = bad;
+        o->Record = _Builder::Interior(best);
+        o->Divided = true;
+      }
+    }
+    o->LeavesAtMaxDepth = b.LeavesAtMaxDepth;
+    o->LeavesFromBadRefines = b.LeavesFromBadRefines;
+    o->Failed = b.Failed;
   }
 
-  // Writes the nodes in depth-first order, and the leaves' primitives in the
-  // same order to leafPrimitives.
-  void Emit(int index, Y3dKDTreeNode *nodes, int64_t *count,
-            std::vector<int32_t> *leafPrimitives) const
+  // Records what the task of node index made (under Mutex).
+  void Join(int index, Outcome *o)
+  {
+    LeavesAtMaxDepth += o->LeavesAtMaxDepth;
+    LeavesFromBadRefines += o->LeavesFromBadRefines;
+    Failed = Failed || o->Failed;
+    if (o->Whole) {
+      Nodes[(size_t)index].Subtree = (int)Subtrees.size();
+      Subtrees.push_back(std::move(o->Built));
+      return;
+    }
+    Nodes[(size_t)index].Record = o->Record;
+    Nodes[(size_t)index].LeafPrimitives = std::move(o->LeafPrimitives);
+    if (!o->Divided)
+      return;
+    o->Below.Index = (int)Nodes.size();
+    o->Above.Index = o->Below.Index + 1;
+    Nodes[(size_t)index].Below = o->Below.Index;
+    Nodes[(size_t)index].Above = o->Above.Index;
+    Nodes.emplace_back();
+    Nodes.emplace_back();
+    for (Task *child : {&o->Below, &o->Above}) {
+      Waiting.push_back(std::move(*child));
+      std::push_heap(Waiting.begin(), Waiting.end());
+    }
+  }
+
+  // The node and leaf-primitive counts of the whole tree.
+  void Count(int64_t *nodes, int64_t *primitives) const
+  {
+    *nodes = *primitives = 0;
+    for (const Node &t : Nodes) {
+      if (t.Subtree < 0) {
+        ++*nodes;
+        *primitives += (int64_t)t.LeafPrimitives.size();
+        continue;
+      }
+      const Subtree &subtree = Subtrees[(size_t)t.Subtree];
+      *nodes += (int64_t)subtree.Nodes.size();
+      *primitives += (int64_t)subtree.LeafPrimitives.size();
+    }
+  }
+
+  // Where a subtree's nodes and leaf primitives start in the finished
+  // arrays.
+  struct Place {
+    int64_t Node, Primitive;
+  };
+
+  // Lays the tree out depth-first from index: the top's own nodes and leaf
+  // primitives are written at once, each subtree's place is kept in places.
+  void Lay(int index, Y3dKDTreeNode *nodes, int32_t *leafPrimitives, Place *at,
+           std::vector<Place> *places) const
   {
     const Node &t = Nodes[(size_t)index];
     if (t.Subtree >= 0) {
-      const uint32_t base = (uint32_t)*count;
       const Subtree &subtree = Subtrees[(size_t)t.Subtree];
-      leafPrimitives->insert(leafPrimitives->end(), subtree.LeafPrimitives.begin(),
-                             subtree.LeafPrimitives.end());
+      (*places)[(size_t)t.Subtree] = *at;
+      at->Node += (int64_t)subtree.Nodes.size();
+      at->Primitive += (int64_t)subtree.LeafPrimitives.size();
+      return;
+    }
+    const int64_t node = at->Node++;
+    nodes[node] = t.Record;
+    if ((t.Record.Flags & 3) == 3) {
+      std::copy(t.LeafPrimitives.begin(), t.LeafPrimitives.end(), leafPrimitives + at->Primitive);
+      at->Primitive += (int64_t)t.LeafPrimitives.size();
+      return;
+    }
+    Lay(t.Below, nodes, leafPrimitives, at, places);
+    nodes[node].Flags |= (uint32_t)at->Node << 2;
+    Lay(t.Above, nodes, leafPrimitives, at, places);
+  }
+
+  // Writes the nodes in depth-first order, and the leaves' primitives in the
+  // same order to leafPrimitives (room for the counts Count gives); the
+  // subtrees are moved to their places on the thread set, their own lists
+  // freed there.
+  void Emit(Y3dKDTreeNode *nodes, int32_t *leafPrimitives)
+  {
+    std::vector<Place> places(Subtrees.size());
+    Place at = {0, 0};
+    Lay(0, nodes, leafPrimitives, &at, &places);
+    _YThreads_ForEach((int64_t)Subtrees.size(), [&](int64_t i) {
+      Subtree &subtree = Subtrees[(size_t)i];
+      const Place &place = places[(size_t)i];
+      const uint32_t base = (uint32_t)place.Node;
+      Y3dKDTreeNode *out = nodes + place.Node;
       for (Y3dKDTreeNode node : subtree.Nodes) {
         if ((node.Flags & 3) != 3)
           node.Flags = (node.Flags & 3) | (((node.Flags >> 2) + base) << 2);
-        nodes[(*count)++] = node;
+        *out++ = node;
       }
-      return;
-    }
-    const int64_t at = (*count)++;
-    nodes[at] = t.Record;
-    if ((t.Record.Flags & 3) == 3) {
-      leafPrimitives->insert(leafPrimitives->end(), t.LeafPrimitives.begin(),
-                             t.LeafPrimitives.end());
-      return;
-    }
-    Emit(t.Below, nodes, count, leafPrimitives);
-    nodes[at].Flags |= (uint32_t)*count << 2;
-    Emit(t.Above, nodes, count, leafPrimitives);
+      std::copy(subtree.LeafPrimitives.begin(), subtree.LeafPrimitives.end(),
+                leafPrimitives + place.Primitive);
+      subtree = Subtree{};
+    });
   }
 
   // Frees the leaf arrays of a build that is given up.
@@ -936,36 +981,71 @@ void *_HugeAlloc(size_t bytes)
 // Makes the searches' copy of the finished tree: the nodes, and every leaf's
 // triangles (leafPrimitives, in node order) in blocks keyed by their mailbox
 // index (kNoMailbox for those in one leaf only).
-bool _BuildSearch(_KDObject *kd, const std::vector<int32_t> &leafPrimitives)
+bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t references)
 {
   const Y3dKDTree *tree = &kd->Public;
   const int64_t count = tree->NextFreeNodeIndex, n = tree->NumOfPrimitives;
   kd->Search = (_SearchNode *)_HugeAlloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode));
   if (!kd->Search)
     return false;
-  std::vector<LeafSpan> leaves;
-  int64_t blocks = 0, first = 0;
-  for (int64_t i = 0; i < count; i++) {
-    const Y3dKDTreeNode &node = tree->Nodes[i];
-    _SearchNode &search = kd->Search[i];
-    search.Flags = node.Flags;
-    if ((node.Flags & 3) != 3) {
-      search.Split = node.Split;
-      continue;
+  // The nodes in chunks on the thread set: each chunk's leaves, references
+  // and blocks counted first, so that each knows where its leaves start.
+  struct Counts {
+    int64_t Leaves = 0, References = 0, Blocks = 0;
+  };
+  constexpr int64_t kNodeChunk = 65536;
+  std::vector<Counts> chunks((size_t)((count + kNodeChunk - 1) / kNodeChunk) + 1);
+  _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
+    Counts &c = chunks[(size_t)(from / kNodeChunk) + 1];
+    for (int64_t i = from; i < to; i++) {
+      const uint32_t flags = tree->Nodes[i].Flags;
+      if ((flags & 3) == 3) {
+        c.Leaves++;
+        c.References += flags >> 2;
+        c.Blocks += BlocksFor(flags >> 2);
+      }
     }
-    const uint32_t m = node.Flags >> 2;
-    search.FirstBlock = (uint32_t)blocks;
-    leaves.push_back({first, m, blocks});
-    first += m;
-    blocks += BlocksFor(m);
+  });
+  for (size_t c = 1; c < chunks.size(); c++) {
+    chunks[c].Leaves += chunks[c - 1].Leaves;
+    chunks[c].References += chunks[c - 1].References;
+    chunks[c].Blocks += chunks[c - 1].Blocks;
   }
-  if (blocks > (int64_t)UINT32_MAX || first != (int64_t)leafPrimitives.size())
+  const int64_t blocks = chunks.back().Blocks;
+  if (blocks > (int64_t)UINT32_MAX || chunks.back().References != references)
     return false;
+  std::vector<LeafSpan> leaves((size_t)chunks.back().Leaves);
+  _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
+    Counts at = chunks[(size_t)(from / kNodeChunk)];
+    for (int64_t i = from; i < to; i++) {
+      const Y3dKDTreeNode &node = tree->Nodes[i];
+      _SearchNode &search = kd->Search[i];
+      search.Flags = node.Flags;
+      if ((node.Flags & 3) != 3) {
+        search.Split = node.Split;
+        continue;
+      }
+      const uint32_t m = node.Flags >> 2;
+      search.FirstBlock = (uint32_t)at.Blocks;
+      leaves[(size_t)at.Leaves++] = {at.References, m, at.Blocks};
+      at.References += m;
+      at.Blocks += BlocksFor(m);
+    }
+  });
   // A triangle that lies in one leaf cannot meet the same ray twice: it is
   // tested without its mailbox, which spares a scattered load and store.
+  // The references are counted on the thread set, up to 2.
   std::vector<uint8_t> uses((size_t)n);
-  for (const int32_t p : leafPrimitives)
-    uses[(size_t)p] = (uint8_t)std::min(uses[(size_t)p] + 1, 2);
+  constexpr int64_t kReferenceChunk = 1 << 18;
+  _YThreads_ForEachChunk(references, kReferenceChunk, [&](int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; i++) {
+      std::atomic_ref<uint8_t> use(uses[(size_t)leafPrimitives[i]]);
+      uint8_t seen = use.load(std::memory_order_relaxed);
+      while (seen < 2 && !use.compare_exchange_weak(seen, (uint8_t)(seen + 1),
+                                                    std::memory_order_relaxed))
+        ;
+    }
+  });
   std::vector<uint32_t> keys((size_t)n);
   constexpr int64_t kChunk = 65536;
   _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
@@ -980,20 +1060,19 @@ bool _BuildSearch(_KDObject *kd, const std::vector<int32_t> &leafPrimitives)
   // The leaves' references are taken in order, their triangles and keys
   // scattered: each triangle's pointer and key are asked for well ahead, the
   // triangle itself once its pointer is in.
-  const int64_t references = (int64_t)leafPrimitives.size();
   FillBlocks(kd->Blocks, leaves, [&](int64_t i) {
     constexpr int64_t kAhead = 16;
     if (i + 2 * kAhead < references) {
-      const int32_t q = leafPrimitives[(size_t)(i + 2 * kAhead)];
+      const int32_t q = leafPrimitives[i + 2 * kAhead];
       _mm_prefetch((const char *)&tree->Primitives[q], _MM_HINT_T0);
       _mm_prefetch((const char *)&keys[(size_t)q], _MM_HINT_T0);
     }
     if (i + kAhead < references) {
-      const char *t = (const char *)tree->Primitives[leafPrimitives[(size_t)(i + kAhead)]];
+      const char *t = (const char *)tree->Primitives[leafPrimitives[i + kAhead]];
       _mm_prefetch(t, _MM_HINT_T0);
       _mm_prefetch(t + 64, _MM_HINT_T0);
     }
-    const int32_t p = leafPrimitives[(size_t)i];
+    const int32_t p = leafPrimitives[i];
     return std::pair<Y3dRTriangle *, uint32_t>(tree->Primitives[p], keys[(size_t)p]);
   });
   return true;
@@ -1292,57 +1371,37 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
           indices.push_back((int32_t)i);
           carried.push_back(boxes[i]);
         }
-      _Builder top;
-      top.Tree = tree;
       const int64_t threads = YThreads_OptimalThreadCount();
-      _KDTop split{top, threads > 1 ? std::max<int64_t>((int64_t)indices.size() / (8 * threads), 4096)
-                                    : (int64_t)indices.size(),
-                   {}, {}};
-      split.Split(std::move(indices), std::move(carried), tree->BBoxMin, tree->BBoxMax);
-      std::vector<size_t> bySize(split.Subtrees.size());
-      for (size_t i = 0; i < bySize.size(); i++)
-        bySize[i] = i;
-      std::sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) {
-        return split.Subtrees[a].List.size() > split.Subtrees[b].List.size();
-      });
-      _YThreads_ForEach((int64_t)bySize.size(), [&](int64_t i) {
-        _KDTop::Subtree &t = split.Subtrees[bySize[(size_t)i]];
-        try {
-          _Builder b;
-          b.Tree = tree;
-          b.Nodes = &t.Nodes;
-          b.LeafPrimitives = &t.LeafPrimitives;
-          b.TieEdges.reserve(2 * kExactLimit);
-          const int64_t m = (int64_t)t.List.size();
-          std::vector<int32_t> scratch((size_t)(3 * m));
-          std::vector<Y3dKDPrimitiveBox> scratchBoxes((size_t)(3 * m));
-          b.Build(t.List.data(), t.Boxes.data(), m, t.Lo, t.Hi, t.Depth, t.Bad, scratch.data(),
-                  scratchBoxes.data(), 3 * m);
-          t.Failed = b.Failed;
-          t.LeavesAtMaxDepth = b.LeavesAtMaxDepth;
-          t.LeavesFromBadRefines = b.LeavesFromBadRefines;
-        } catch (const std::bad_alloc &) {
-          t.Failed = true;
-        }
-      });
-      built = !top.Failed;
-      tree->LeavesAtMaxDepth = top.LeavesAtMaxDepth;
-      tree->LeavesFromBadRefines = top.LeavesFromBadRefines;
-      for (const _KDTop::Subtree &t : split.Subtrees) {
-        built = built && !t.Failed;
-        tree->LeavesAtMaxDepth += t.LeavesAtMaxDepth;
-        tree->LeavesFromBadRefines += t.LeavesFromBadRefines;
-      }
-      const int64_t count = split.Count();
+      _KDTop split;
+      split.Tree = tree;
+      split.Threshold = threads > 1
+                            ? std::max<int64_t>((int64_t)indices.size() / (8 * threads), 4096)
+                            : (int64_t)indices.size();
+      _KDTop::Task root;
+      root.List = std::move(indices);
+      root.Boxes = std::move(carried);
+      memcpy(root.Lo, tree->BBoxMin, sizeof root.Lo);
+      memcpy(root.Hi, tree->BBoxMax, sizeof root.Hi);
+      split.Run(std::move(root), std::max<int64_t>(threads, 1));
+      built = !split.Failed;
+      tree->LeavesAtMaxDepth = split.LeavesAtMaxDepth;
+      tree->LeavesFromBadRefines = split.LeavesFromBadRefines;
+      int64_t count, references;
+      split.Count(&count, &references);
       const int64_t capacity = _Capacity(count);
+      // Left uninitialised: every entry is written by the copy.
+      std::unique_ptr<int32_t[]> leafPrimitives(
+          built ? new (std::nothrow) int32_t[(size_t)std::max<int64_t>(references, 1)] : nullptr);
       Y3dKDTreeNode *nodes =
-          built ? (Y3dKDTreeNode *)realloc(tree->Nodes, (size_t)capacity * sizeof *nodes) : nullptr;
+          leafPrimitives
+              ? (Y3dKDTreeNode *)realloc(tree->Nodes, (size_t)capacity * sizeof *nodes)
+              : nullptr;
       if (nodes) {
         tree->Nodes = nodes;
         tree->NumOfAllocatedNodes = capacity;
-        std::vector<int32_t> leafPrimitives;
-        split.Emit(0, nodes, &tree->NextFreeNodeIndex, &leafPrimitives);
-        built = _BuildSearch((_KDObject *)tree, leafPrimitives);
+        split.Emit(nodes, leafPrimitives.get());
+        tree->NextFreeNodeIndex = count;
+        built = _BuildSearch((_KDObject *)tree, leafPrimitives.get(), references);
       } else {
         split.FreeLeaves();
         built = false;
@@ -1373,17 +1432,38 @@ void Y3dAccelerator_BuildKDTree(Y3dAccelerator *accelerator)
   Y3dKDPrimitiveBox *boxes = (Y3dKDPrimitiveBox *)calloc((size_t)(n + 33), sizeof *boxes);
   if (!boxes)
     return;
+  // The boxes and the bounds of each chunk of triangles on the thread set,
+  // the chunks' bounds then taken in order: of equal bounds (a zero of
+  // either sign) the first one stays, as in one pass over all.
+  struct Bounds {
+    float Lo[4] = {1e30f, 1e30f, 1e30f, 0}, Hi[4] = {-1e30f, -1e30f, -1e30f, 0};
+    bool Any = false;
+  };
+  constexpr int64_t kChunk = 65536;
+  std::vector<Bounds> chunks((size_t)((n + kChunk - 1) / kChunk));
+  _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+    Bounds &b = chunks[(size_t)(from / kChunk)];
+    for (int64_t i = from; i < to; i++) {
+      const Y3dRTriangle *tri = accelerator->Primitives[i];
+      TriangleBounds(tri, boxes[i].Min, boxes[i].Max);
+      if (!TriangleFinite(tri))
+        continue;
+      b.Any = true;
+      for (int a = 0; a < 3; a++) {
+        b.Lo[a] = std::min(b.Lo[a], boxes[i].Min[a]);
+        b.Hi[a] = std::max(b.Hi[a], boxes[i].Max[a]);
+      }
+    }
+  });
   float lo[4] = {1e30f, 1e30f, 1e30f, 0}, hi[4] = {-1e30f, -1e30f, -1e30f, 0};
   bool any = false;
-  for (int64_t i = 0; i < n; i++) {
-    const Y3dRTriangle *tri = accelerator->Primitives[i];
-    TriangleBounds(tri, boxes[i].Min, boxes[i].Max);
-    if (!TriangleFinite(tri))
+  for (const Bounds &b : chunks) {
+    if (!b.Any)
       continue;
     any = true;
     for (int a = 0; a < 3; a++) {
-      lo[a] = std::min(lo[a], boxes[i].Min[a]);
-      hi[a] = std::max(hi[a], boxes[i].Max[a]);
+      lo[a] = std::min(lo[a], b.Lo[a]);
+      hi[a] = std::max(hi[a], b.Hi[a]);
     }
   }
   if (!any) {

@@ -346,6 +346,8 @@ TEST(KDTreeBuild, SameTreeAsTheReference)
     // Binned near the top, exact below; above 4096 triangles the top is
     // split before the subtrees are shared out.
     {"soup", Soup(6000, 0.03f, 5)},
+    // Split into tasks several levels down before the subtrees.
+    {"larger soup", Soup(10000, 0.03f, 13)},
     {"soup of long slivers", Soup(2000, 0.2f, 8)},
     {"tied mesh", TiedMesh(36)},
     // At most 128 triangles: exact from the root on.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "ycore/Log.h"
@@ -71,6 +72,31 @@ TEST(KDTreeBuild, BinnedSweepSplitsInTheLastBinWidth)
   EXPECT_EQ(tree->Nodes[1].Flags, (uint32_t)(n * 4 + 3));      // below: every box
   EXPECT_EQ(tree->Nodes[2].Flags, (uint32_t)(n / 2 * 4 + 3));  // above: those that reach past
   _Y_Del((YObject *)tree);
+}
+
+TEST(KDTreeBuild, BoundsOverEveryFiniteTriangle)
+{
+  // Many copies of one small triangle and a few that reach further, each
+  // bound set by a triangle in another stretch of the list; the triangles
+  // of the last stretch all have a corner that is not finite and add
+  // nothing.
+  const Tri small = {{{0.5f, 0.5f, 0.5f}, {0.51f, 0.5f, 0.5f}, {0.5f, 0.51f, 0.5f}}};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<Tri> tris(200000, small);
+  tris[10] = {{{-2, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.6f, 0.5f}}};      // least x
+  tris[70000] = {{{0.5f, 0.5f, 0.5f}, {0.5f, 3, 0.5f}, {0.6f, 0.5f, 0.5f}}};    // most y
+  tris[140000] = {{{0.5f, 0.5f, -4}, {0.5f, 0.5f, 0.5f}, {5, 0.5f, 0.5f}}};     // least z, most x
+  for (size_t i = 190000; i < tris.size(); i++)
+    tris[i] = {{{nan, 0.5f, 0.5f}, {-9, 0.5f, 0.5f}, {0.5f, 9, 0.5f}}};
+  Scene scene({MakeShape(tris)}, 1);
+  Y3dAccelerator_BuildKDTree(scene.Accelerator);
+  ASSERT_NE(scene.Accelerator->KDTree, nullptr);
+  const float lo[3] = {-2, 0.5f, -4}, hi[3] = {5, 3, 0.5f};
+  for (int a = 0; a < 3; a++) {
+    EXPECT_EQ(scene.Accelerator->BBoxMin[a], lo[a]) << a;
+    EXPECT_EQ(scene.Accelerator->BBoxMax[a], hi[a]) << a;
+  }
+  scene.Attach();
 }
 
 TEST(KDTreeSearch, MailboxesTestAStraddlingTriangleOnce)
