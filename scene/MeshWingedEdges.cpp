@@ -12,7 +12,6 @@
 #include "ycore/Time.h"
 #include "ycore/ThreadJobs.h"
 
-#include <malloc.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -138,7 +137,7 @@ struct _Builder {
       const int64_t at = _LinkFind(link, hi);
       if (at >= 0)
         return link->EdgeEnds[at].Edge;
-      if (!_LinkAppend(link, hi, Used))
+      if (!_LinkAppend(Links, link, hi, Used))
         return -1;
     }
     _EdgeInit(&Edges[Used], lo, hi);
@@ -318,7 +317,7 @@ void _WingedWalk(Y3dMesh *mesh, Y3dVertexLinks *links)
           memset(wings + mesh->EdgesAllocated, 0, 512 * sizeof(Y3dWingedEdge));
           mesh->EdgesAllocated = grown;
         }
-        if (!_LinkAppend(link, hi, e)) {
+        if (!_LinkAppend(links, link, hi, e)) {
           printf("\n");
           fflush(stdout);
           return;
@@ -712,15 +711,10 @@ void Y3dWingedEdges_Free(Y3dWingedEdge **edges, int64_t count)
 {
   if (!edges || !*edges)
     return;
-  // Lists inside the records' allocation (those of a large mesh's build at
-  // once) go with it; no list allocated on its own can lie there.
-  const char *block = (const char *)*edges;
-  const size_t size = malloc_usable_size(*edges);
-  for (int64_t i = 0; i < count; i++) {
-    const char *list = (const char *)(*edges)[i].Polygons;
-    if (!(list >= block && list < block + size))
+  const _RecordBlock block(*edges);
+  for (int64_t i = 0; i < count; i++)
+    if (!block.Holds((*edges)[i].Polygons))
       free((*edges)[i].Polygons);
-  }
   free(*edges);
   *edges = nullptr;
 }
