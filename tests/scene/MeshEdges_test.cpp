@@ -186,8 +186,10 @@ TEST(Y3dMesh_VertexLinks, FormsContentsAndRebuilds)
   for (int64_t i = 0; i < 4; i++)
     EXPECT_EQ(links[0].EdgeEnds[i].Vertex, i + 1);
   EXPECT_EQ(links[0].EdgeEnds[4].Edge, 9);
-  EXPECT_EQ(links[1].EdgeEnds[2].Vertex, 5);
-  EXPECT_EQ(links[2].EdgeEnds[1].Vertex, 1);
+  auto shortRecord = [&](int64_t v) { return (Y3dVertexLinks *)((char *)links + v * 24); };
+  EXPECT_EQ(shortRecord(1)->EdgeEnds[2].Vertex, 5);
+  EXPECT_EQ(shortRecord(2)->EdgeEnds_Count, 2);
+  EXPECT_EQ(shortRecord(2)->EdgeEnds[1].Vertex, 1);
   Y3dMesh_VertexLinksNewFree(&star.V);
 
   // Standalone arrays.
