@@ -57,12 +57,14 @@ struct _RecordBlock {
   }
 };
 
-// Appends an edge end to the vertex's record in the array links; a full
-// list inside the array's block is copied out first.
+// Appends an edge end to a vertex's record. links is the allocated record
+// array when its lists may lie in its block, else null (records whose lists
+// were all allocated on their own, or lent memory); a full list inside the
+// block is copied out first.
 static inline bool _LinkAppend(const Y3dVertexLinks *links, Y3dVertexLinks *link, int64_t other,
                                int64_t edge)
 {
-  if (link->EdgeEnds_Count >= link->EdgeEnds_CountAllocated && link->EdgeEnds &&
+  if (links && link->EdgeEnds_Count >= link->EdgeEnds_CountAllocated && link->EdgeEnds &&
       _RecordBlock(links).Holds(link->EdgeEnds)) {
     auto *own = (Y3dVertexLinkEnd *)malloc((size_t)link->EdgeEnds_CountAllocated *
                                            sizeof(Y3dVertexLinkEnd));

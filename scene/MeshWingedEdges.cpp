@@ -96,6 +96,8 @@ template <typename F> void _GroupSides(Y3dPolyGroup *g, F &&side)
 // free slot, finding a side's edge either in a short link array per vertex
 // (when the caller keeps or lends the links) or in flat chains: per smaller
 // vertex the newest of its edges, per edge the one made before it there.
+// The links start empty (made or cleared here), so no list of theirs lies
+// in a block of records.
 struct _Builder {
   Y3dVertexLinks *Links;
   int64_t NumOfVertices;
@@ -137,7 +139,7 @@ struct _Builder {
       const int64_t at = _LinkFind(link, hi);
       if (at >= 0)
         return link->EdgeEnds[at].Edge;
-      if (!_LinkAppend(Links, link, hi, Used))
+      if (!_LinkAppend(nullptr, link, hi, Used))
         return -1;
     }
     _EdgeInit(&Edges[Used], lo, hi);
