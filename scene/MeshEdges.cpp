@@ -4,6 +4,7 @@
 #include "MeshInternal.h"
 
 #include "ycore/Log.h"
+#include "ycore/Memory.h"
 #include "ycore/Result.h"
 
 #include <math.h>
@@ -62,9 +63,10 @@ template <typename Edge> uint16_t _State(int64_t count, Edge &&edge)
   return state;
 }
 
-void _FreeLinkRecord(Y3dVertexLinks *link, int64_t recordSize)
+void _FreeLinkRecord(const _RecordBlock &block, Y3dVertexLinks *link, int64_t recordSize)
 {
-  free(link->EdgeEnds);
+  if (!block.Holds(link->EdgeEnds))
+    free(link->EdgeEnds);
   if (recordSize >= Y3DVERTEXLINKS_LONG_SIZE) {
     free(link->VertexNodes);
     free(link->Polygons);
@@ -313,15 +315,16 @@ int Y3dVertexLinks_AddEdge(Y3dVertexLinks *links, int64_t vertex, int64_t record
   Y3dVertexLinks *link = _LinkAt(links, vertex, recordSize);
   if (_LinkFind(link, other) >= 0)
     return YRES_NOTHING_TO_DO;
-  return _LinkAppend(link, other, edge) ? 0 : YRES_NO_MEMORY;
+  return _LinkAppend(links, link, other, edge) ? 0 : YRES_NO_MEMORY;
 }
 
 void Y3dVertexLinks_Free(Y3dVertexLinks *links, int64_t numOfVertices, int64_t recordSize)
 {
   if (!links)
     return;
+  const _RecordBlock block(links);
   for (int64_t v = 0; v < numOfVertices; v++)
-    _FreeLinkRecord(_LinkAt(links, v, recordSize), recordSize);
+    _FreeLinkRecord(block, _LinkAt(links, v, recordSize), recordSize);
   free(links);
 }
 
@@ -350,8 +353,10 @@ namespace {
 // The edge ends of every vertex in edge order, each neighbour once when
 // unique says so; false when an edge ends outside the vertices or memory
 // runs out. Each vertex's array is made once at the size of its edges and
-// left as large as growing it by 4 ends at a time would have made it.
-bool _LinksAddEdgeEnds(Y3dVertexLinks *links, int64_t size, const Y3dEdge *edges,
+// left as large as growing it by 4 ends at a time would have made it; the
+// arrays lie after the records, in a new block of records that replaces
+// links (whose records are all empty here).
+bool _LinksAddEdgeEnds(Y3dVertexLinks *&links, int64_t size, const Y3dEdge *edges,
                        int64_t numOfEdges, int64_t n, bool unique)
 {
   std::vector<int64_t> ends;
@@ -368,15 +373,26 @@ bool _LinksAddEdgeEnds(Y3dVertexLinks *links, int64_t size, const Y3dEdge *edges
     ends[(size_t)e]++;
   }
   auto rounded = [](int64_t count) { return (count + 3) / 4 * 4; };
+  int64_t total = 0;
+  for (int64_t v = 0; v < n; v++)
+    total += rounded(ends[(size_t)v]);
+  const size_t records = (size_t)n * (size_t)size;
+  auto *block = (Y3dVertexLinks *)_Y_MallocLarge(records + (size_t)total * sizeof(Y3dVertexLinkEnd),
+                                                 false);
+  if (!block)
+    return false;
+  memset(block, 0, records);
+  free(links);
+  links = block;
+  auto *arrays = (Y3dVertexLinkEnd *)((char *)block + records);
   for (int64_t v = 0; v < n; v++) {
     if (ends[(size_t)v] == 0)
       continue;
     Y3dVertexLinks *link = _LinkAt(links, v, size);
     const int64_t allocated = rounded(ends[(size_t)v]);
-    link->EdgeEnds = (Y3dVertexLinkEnd *)malloc((size_t)allocated * sizeof(Y3dVertexLinkEnd));
-    if (!link->EdgeEnds)
-      return false;
+    link->EdgeEnds = arrays;
     link->EdgeEnds_CountAllocated = allocated;
+    arrays += allocated;
   }
   for (int64_t i = 0; i < numOfEdges; i++) {
     const int64_t s = edges[i].Start, e = edges[i].End;
@@ -386,18 +402,12 @@ bool _LinksAddEdgeEnds(Y3dVertexLinks *links, int64_t size, const Y3dEdge *edges
     if (!unique || _LinkFind(le, s) < 0)
       le->EdgeEnds[le->EdgeEnds_Count++] = {s, i};
   }
-  // Repeated edges leave fewer ends than the array was made for.
+  // Repeated edges leave fewer ends than the array was made for: the
+  // array counts as the smaller one growing would have made.
   for (int64_t v = 0; unique && v < n; v++) {
     Y3dVertexLinks *link = _LinkAt(links, v, size);
-    const int64_t allocated = rounded(link->EdgeEnds_Count);
-    if (allocated < link->EdgeEnds_CountAllocated) {
-      auto *shrunk = (Y3dVertexLinkEnd *)realloc(link->EdgeEnds,
-                                                 (size_t)allocated * sizeof(Y3dVertexLinkEnd));
-      if (shrunk) {
-        link->EdgeEnds = shrunk;
-        link->EdgeEnds_CountAllocated = allocated;
-      }
-    }
+    link->EdgeEnds_CountAllocated =
+        std::min(link->EdgeEnds_CountAllocated, rounded(link->EdgeEnds_Count));
   }
   return true;
 }

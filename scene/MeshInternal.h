@@ -6,8 +6,10 @@
 
 #include "VertexNodes.h"
 
+#include <malloc.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 
 // The link record of vertex v in an array of records of recordSize bytes.
 static inline Y3dVertexLinks *_LinkAt(Y3dVertexLinks *links, int64_t v, int64_t recordSize)
@@ -39,8 +41,38 @@ static inline int64_t _LinkFind(const Y3dVertexLinks *link, int64_t other)
   return -1;
 }
 
-static inline bool _LinkAppend(Y3dVertexLinks *link, int64_t other, int64_t edge)
+// A record array's allocation, which may also hold the records' lists
+// after the records (winged edges and vertex links built at once): such a
+// list goes with the array and is never freed or grown in place. A list
+// allocated on its own never lies inside another allocation.
+struct _RecordBlock {
+  const char *Begin, *End;
+  explicit _RecordBlock(const void *records)
+      : Begin((const char *)records), End(Begin + (records ? malloc_usable_size((void *)records) : 0))
+  {
+  }
+  bool Holds(const void *list) const
+  {
+    return (const char *)list >= Begin && (const char *)list < End;
+  }
+};
+
+// Appends an edge end to a vertex's record. links is the allocated record
+// array when its lists may lie in its block, else null (records whose lists
+// were all allocated on their own, or lent memory); a full list inside the
+// block is copied out first.
+static inline bool _LinkAppend(const Y3dVertexLinks *links, Y3dVertexLinks *link, int64_t other,
+                               int64_t edge)
 {
+  if (links && link->EdgeEnds_Count >= link->EdgeEnds_CountAllocated && link->EdgeEnds &&
+      _RecordBlock(links).Holds(link->EdgeEnds)) {
+    auto *own = (Y3dVertexLinkEnd *)malloc((size_t)link->EdgeEnds_CountAllocated *
+                                           sizeof(Y3dVertexLinkEnd));
+    if (!own)
+      return false;
+    memcpy(own, link->EdgeEnds, (size_t)link->EdgeEnds_Count * sizeof(Y3dVertexLinkEnd));
+    link->EdgeEnds = own;
+  }
   return _GrowAppend(link->EdgeEnds, link->EdgeEnds_Count, link->EdgeEnds_CountAllocated,
                      Y3dVertexLinkEnd{other, edge}, (int64_t)4);
 }

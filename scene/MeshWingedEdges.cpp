@@ -5,6 +5,7 @@
 #include "MeshInternal.h"
 
 #include "ycore/Log.h"
+#include "ycore/Memory.h"
 #include "ycore/ResourceList.h"
 #include "ycore/Result.h"
 #include "ycore/StrNumber.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -94,6 +96,8 @@ template <typename F> void _GroupSides(Y3dPolyGroup *g, F &&side)
 // free slot, finding a side's edge either in a short link array per vertex
 // (when the caller keeps or lends the links) or in flat chains: per smaller
 // vertex the newest of its edges, per edge the one made before it there.
+// The links start empty (made or cleared here), so no list of theirs lies
+// in a block of records.
 struct _Builder {
   Y3dVertexLinks *Links;
   int64_t NumOfVertices;
@@ -135,7 +139,7 @@ struct _Builder {
       const int64_t at = _LinkFind(link, hi);
       if (at >= 0)
         return link->EdgeEnds[at].Edge;
-      if (!_LinkAppend(link, hi, Used))
+      if (!_LinkAppend(nullptr, link, hi, Used))
         return -1;
     }
     _EdgeInit(&Edges[Used], lo, hi);
@@ -315,7 +319,7 @@ void _WingedWalk(Y3dMesh *mesh, Y3dVertexLinks *links)
           memset(wings + mesh->EdgesAllocated, 0, 512 * sizeof(Y3dWingedEdge));
           mesh->EdgesAllocated = grown;
         }
-        if (!_LinkAppend(link, hi, e)) {
+        if (!_LinkAppend(links, link, hi, e)) {
           printf("\n");
           fflush(stdout);
           return;
@@ -331,14 +335,27 @@ void _WingedWalk(Y3dMesh *mesh, Y3dVertexLinks *links)
   }
 }
 
+// The winged-edge records made for the mesh: one per allocated edge.
+int64_t _WingedRecords(const Y3dMesh *mesh)
+{
+  return mesh->EdgesAllocated > 0 ? mesh->EdgesAllocated : 1;
+}
+
 // Meshes of at least this many polygons get their winged edges at once.
 constexpr int64_t kAtOnceFrom = 8192;
 
+struct _FreeBlock {
+  void operator()(void *block) const { free(block); }
+};
+
 // An array of n elements left uninitialised: the passes below write every
-// element they read, and fresh memory is not written twice.
-template <typename T> std::unique_ptr<T[]> _Scratch(size_t n)
+// element they read, and fresh memory is not written twice. Large ones lie
+// on huge pages, which spares a fault per 4 KiB page as they are first
+// written.
+template <typename T> std::unique_ptr<T[], _FreeBlock> _Scratch(size_t n)
 {
-  return std::unique_ptr<T[]>(new (std::nothrow) T[n]);
+  static_assert(std::is_trivially_destructible_v<T>);
+  return std::unique_ptr<T[], _FreeBlock>((T *)_Y_MallocLarge(n * sizeof(T), false));
 }
 
 // A slot without an edge: the side was passed over or is no side at all.
@@ -482,6 +499,19 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
         order[--first[(size_t)(word & Y3DEDGEINDEX_MASK)]] = {(uint32_t)at, word, entry};
     }
   words.reset();
+  // The lists go into the records' own allocation, after the records, each
+  // edge's at the place of its first side: one block for all of them, that
+  // Y3dWingedEdges_Free frees with the records.
+  const int64_t records = _WingedRecords(mesh), sides = first[(size_t)edges];
+  auto *block = (Y3dWingedEdge *)_Y_MallocLarge((size_t)records * sizeof(Y3dWingedEdge) +
+                                                    (size_t)sides * sizeof(Y3dWingedEdgePolygon),
+                                                false);
+  if (!block)
+    return false;
+  memset(block, 0, (size_t)records * sizeof(Y3dWingedEdge));
+  free(mesh->WingedEdges);
+  mesh->WingedEdges = block;
+  auto *lists = (Y3dWingedEdgePolygon *)(block + records);
   // Each edge's entries, each polygon once: a polygon's sides lie side by
   // side in the walk, so a polygon met again at an edge follows its first
   // side there.
@@ -493,10 +523,8 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
       int32_t count = 1;
       for (uint32_t i = begin + 1; i < end; i++)
         count += order[i].Polygon != order[i - 1].Polygon;
-      Y3dWingedEdge &w = mesh->WingedEdges[e];
-      w.Polygons = (Y3dWingedEdgePolygon *)malloc((size_t)count * sizeof(Y3dWingedEdgePolygon));
-      if (!w.Polygons)
-        continue;
+      Y3dWingedEdge &w = block[e];
+      w.Polygons = lists + begin;
       w.Polygons_CountAllocated = count;
       for (uint32_t i = begin; i < end; i++) {
         const _EdgeSide &side = order[i];
@@ -587,8 +615,7 @@ int Y3dMesh_CreateWingedEdgesFromEdges(Y3dMesh *mesh, int keepLinks)
   const int64_t n = mesh->VertexGeometry.NumOfVertices;
   if (n <= 0 || mesh->PolyGroups_Count <= 0 || _MeshEdgeBound(mesh) <= 0)
     return 0;
-  mesh->WingedEdges = (Y3dWingedEdge *)calloc((size_t)(mesh->EdgesAllocated > 0 ? mesh->EdgesAllocated : 1),
-                                              sizeof(Y3dWingedEdge));
+  mesh->WingedEdges = (Y3dWingedEdge *)calloc((size_t)_WingedRecords(mesh), sizeof(Y3dWingedEdge));
   // Without links to keep, a large mesh's sides find their edges in a flat
   // table, with no links made.
   if (!keepLinks && mesh->WingedEdges && _WingedAtOnceFromTable(mesh))
@@ -686,8 +713,10 @@ void Y3dWingedEdges_Free(Y3dWingedEdge **edges, int64_t count)
 {
   if (!edges || !*edges)
     return;
+  const _RecordBlock block(*edges);
   for (int64_t i = 0; i < count; i++)
-    free((*edges)[i].Polygons);
+    if (!block.Holds((*edges)[i].Polygons))
+      free((*edges)[i].Polygons);
   free(*edges);
   *edges = nullptr;
 }

@@ -171,6 +171,27 @@ TEST(Y3dMesh_VertexLinks, FormsContentsAndRebuilds)
   TestMesh none;
   EXPECT_EQ(Y3dMesh_GetVertexLinksNew(none.M, 1), nullptr);
 
+  // A full list of the cache grows by 4 ends, keeping its ends, beside the
+  // others; freeing the cache frees it.
+  TestMesh star;
+  star.Points(6);
+  SetEdges(star.M, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}});
+  links = Y3dMesh_GetVertexLinksNew(star.M, Y3DLINKS_EDGES);
+  ASSERT_NE(links, nullptr);
+  EXPECT_EQ(links[0].EdgeEnds_CountAllocated, 4);
+  EXPECT_EQ(Y3dVertexLinks_AddEdge(links, 0, 24, 5, 9), 0);
+  EXPECT_EQ(Y3dVertexLinks_AddEdge(links, 1, 24, 5, 10), 0);
+  EXPECT_EQ(links[0].EdgeEnds_Count, 5);
+  EXPECT_EQ(links[0].EdgeEnds_CountAllocated, 8);
+  for (int64_t i = 0; i < 4; i++)
+    EXPECT_EQ(links[0].EdgeEnds[i].Vertex, i + 1);
+  EXPECT_EQ(links[0].EdgeEnds[4].Edge, 9);
+  auto shortRecord = [&](int64_t v) { return (Y3dVertexLinks *)((char *)links + v * 24); };
+  EXPECT_EQ(shortRecord(1)->EdgeEnds[2].Vertex, 5);
+  EXPECT_EQ(shortRecord(2)->EdgeEnds_Count, 2);
+  EXPECT_EQ(shortRecord(2)->EdgeEnds[1].Vertex, 1);
+  Y3dMesh_VertexLinksNewFree(&star.V);
+
   // Standalone arrays.
   Y3dEdge edges[] = {{0, 1, 2, 0}, {1, 0, 2, 0}, {1, 2, 2, 0}};
   Y3dVertexLinks *own = Y3dVertexLinks_FromEdges(edges, 3, 3, 24);
