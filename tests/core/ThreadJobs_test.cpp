@@ -177,4 +177,54 @@ TEST(ThreadJobs, OneProcessorRunsOnTheCallingThread)
       testing::ExitedWithCode(0), "");
 }
 
+// Jobs inside jobs: with every thread of the outer job at work at once (its
+// items wait for each other), each inner job still does all of its items,
+// on whatever threads are free or else on its own calling thread.
+TEST(ThreadJobs, JobsInsideJobsFinish)
+{
+  const int64_t outer = 4, inner = 200;
+  std::atomic<int64_t> arrived{0};
+  std::vector<std::atomic<int>> hits((size_t)(outer * inner));
+  _YThreads_ForEach(
+      outer,
+      [&](int64_t i) {
+        arrived++;
+        while (arrived < outer)
+          sched_yield();
+        _YThreads_ForEachChunk(
+            inner, 3,
+            [&](int64_t from, int64_t to) {
+              for (int64_t k = from; k < to; k++)
+                hits[(size_t)(i * inner + k)]++;
+            },
+            outer);
+      },
+      outer);
+  for (size_t i = 0; i < hits.size(); i++)
+    ASSERT_EQ(hits[i], 1) << "item " << i;
+}
+
+// A child forked while the workers are parked has workers of its own: a job
+// whose two items wait for each other ends only when two threads run it.
+// The alarm turns a hang into a failure.
+TEST(ThreadJobs, ForkedChildRunsJobsOnWorkersOfItsOwn)
+{
+  _YThreads_ForEach(64, [](int64_t) {}, 4);
+  EXPECT_EXIT(
+      {
+        alarm(120);
+        std::atomic<int> arrived{0};
+        _YThreads_ForEach(
+            2,
+            [&](int64_t) {
+              arrived++;
+              while (arrived < 2)
+                sched_yield();
+            },
+            2);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 } // namespace threadjobs_test
