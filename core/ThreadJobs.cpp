@@ -72,7 +72,9 @@ struct _Pool {
   std::mutex Lock;
   std::condition_variable Wake;   // parked workers wait here for jobs
   std::deque<_PoolJob *> Pending; // jobs with slots left, oldest first
+  std::condition_variable Arrived; // no worker is starting any more
   std::vector<pthread_t> Workers;
+  int64_t Starting = 0;           // workers yet to reach their loop
   int64_t Idle = 0;               // workers parked
   bool Stopped = false;           // the process is exiting: no new jobs
 
@@ -93,6 +95,10 @@ void *_PoolWorker(void *argument)
   // Counted idle from its start (by _PoolPost), so that no caller takes a
   // worker that has yet to park for a busy one.
   std::unique_lock<std::mutex> lock(pool->Lock);
+  // Past here the thread's start is over, runtime bookkeeping included: a
+  // fork waits for this (see _PoolPrepareFork).
+  if (--pool->Starting == 0)
+    pool->Arrived.notify_all();
   for (;;) {
     pool->Wake.wait(lock, [&] { return pool->Stopped || !pool->Pending.empty(); });
     pool->Idle--;
@@ -118,10 +124,23 @@ void *_PoolWorker(void *argument)
 
 // Around fork(): the pool's lock is held so that the child gets it in a
 // known state; the child has none of the workers and starts its own.
+//
+// A worker just created may still be inside its thread's start, where the C
+// library or a sanitizer runtime may hold locks of its own (a thread
+// registry, an allocator's); a child forked then would inherit them held and
+// hang at its first thread or allocation. So the fork waits until every
+// worker has reached its loop, where it holds nothing but the pool's lock,
+// or waits for it. The prepare handlers of the runtimes registered before
+// this one run after it, so they take their locks only once the workers
+// are past their start.
 void _PoolPrepareFork()
 {
-  if (_Pool *pool = _ThePool.load(std::memory_order_acquire))
-    pool->Lock.lock();
+  _Pool *pool = _ThePool.load(std::memory_order_acquire);
+  if (!pool)
+    return;
+  std::unique_lock<std::mutex> lock(pool->Lock);
+  pool->Arrived.wait(lock, [&] { return pool->Starting == 0; });
+  lock.release();
 }
 
 void _PoolParentFork()
@@ -135,11 +154,13 @@ void _PoolChildFork()
   _Pool *pool = _ThePool.load(std::memory_order_acquire);
   if (!pool)
     return;
-  // The parent's workers may have been parked on the condition variable:
-  // it starts anew rather than carry waiters that do not exist here.
+  // The parent's workers may have been parked on the condition variables:
+  // they start anew rather than carry waiters that do not exist here.
   new (&pool->Wake) std::condition_variable();
+  new (&pool->Arrived) std::condition_variable();
   pool->Pending.clear();
   pool->Workers.clear();
+  pool->Starting = 0;
   pool->Idle = 0;
   pool->Lock.unlock();
 }
@@ -178,6 +199,7 @@ bool _PoolPost(_PoolJob *job, int64_t workers)
     if (pthread_create(&thread, nullptr, _PoolWorker, pool) != 0)
       break;
     pool->Workers.push_back(thread);
+    pool->Starting++;
     pool->Idle++;
   }
   job->Slots = std::min(workers, (int64_t)pool->Workers.size());

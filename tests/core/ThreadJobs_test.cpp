@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -204,27 +205,54 @@ TEST(ThreadJobs, JobsInsideJobsFinish)
     ASSERT_EQ(hits[i], 1) << "item " << i;
 }
 
-// A child forked while the workers are parked has workers of its own: a job
-// whose two items wait for each other ends only when two threads run it.
-// The alarm turns a hang into a failure.
+namespace {
+
+// Forks a child that runs a job whose two items wait for each other (it
+// ends only when two threads run it) and exits; true when it did. The alarm
+// turns a hang into a failure.
+bool ChildRunsPairJob()
+{
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(60);
+    std::atomic<int> arrived{0};
+    _YThreads_ForEach(
+        2,
+        [&](int64_t) {
+          arrived++;
+          while (arrived < 2)
+            sched_yield();
+        },
+        2);
+    _exit(0);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// A forked child has workers of its own: forked while the workers are
+// parked, and forked right after a job started them (each round in a child
+// whose pool is new, so that its workers may still be starting when it
+// forks; a worker inside its thread's start may hold locks of the runtime
+// that the grandchild would inherit held).
 TEST(ThreadJobs, ForkedChildRunsJobsOnWorkersOfItsOwn)
 {
   _YThreads_ForEach(64, [](int64_t) {}, 4);
-  EXPECT_EXIT(
-      {
-        alarm(120);
-        std::atomic<int> arrived{0};
-        _YThreads_ForEach(
-            2,
-            [&](int64_t) {
-              arrived++;
-              while (arrived < 2)
-                sched_yield();
-            },
-            2);
-        _exit(0);
-      },
-      testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(ChildRunsPairJob());
+  for (int round = 0; round < 40; round++) {
+    const pid_t child = fork();
+    if (child == 0) {
+      _YThreads_ForEach(64, [](int64_t) {}, 4);
+      _exit(ChildRunsPairJob() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+  }
 }
 
 } // namespace threadjobs_test
