@@ -1,7 +1,9 @@
-/* Jobs of N items on the thread set: each worker claims the next chunk of
-   items under the set's progress mutex and runs a callable on it; the
-   calling thread does the work itself when one thread is all it may use or
-   the set cannot start. C++ only: the callables are std::function. */
+/* Jobs of N items: the calling thread and the workers of a pool that stays
+   parked between jobs each claim the next chunk of items and run a callable
+   on it; the calling thread does all the work itself when one thread is all
+   it may use or no worker can be started. Jobs may run inside jobs: a job
+   whose workers are all busy is done by its calling thread. C++ only: the
+   callables are std::function. */
 #ifndef YCORE_THREADJOBS_H
 #define YCORE_THREADJOBS_H
 
@@ -28,11 +30,11 @@ void _YThreads_ForEach(int64_t count, const std::function<void(int64_t)> &work,
 
 /* As _YThreads_ForEachChunk with per-thread state: each thread that works
    first calls makeWork() once for a callable of its own (holding, say, its
-   scratch rows). A thread that gets an empty callable, or whose makeWork
-   throws std::bad_alloc (no memory for its state), claims nothing and leaves the items to the others; items that no
-   thread took are then done on the calling thread. false when the calling
-   thread had such items and could not make a callable either: those items
-   were not done. */
+   scratch rows); the calling thread is one of them. A thread that gets an
+   empty callable, or whose makeWork throws std::bad_alloc (no memory for
+   its state), claims nothing and leaves the items to the others. false when
+   items were left that no thread could take (the calling thread had no
+   callable either): those items were not done. */
 bool _YThreads_ForEachChunkByWorker(int64_t count, int64_t chunk,
                                     const std::function<YThreadChunkFunc()> &makeWork,
                                     int64_t threads = 0);

@@ -35,8 +35,9 @@ enum { kBins = 32, kGrowthStep = 0x80000, kFirstCapacity = 512, kChunk = 16384 }
 
 // The passes of a node split on the thread set take chunks of at least this
 // many primitives, and only nodes of kParallelFrom or more are split so:
-// every pass on the thread set starts its threads anew.
-constexpr int64_t kMinChunk = 8192, kParallelFrom = 1 << 16;
+// every pass on the thread set wakes its workers, and a node split on one
+// thread near the top holds up every thread waiting for its children.
+constexpr int64_t kMinChunk = 4096, kParallelFrom = 1 << 15;
 
 struct _Info {
   float Min[4];

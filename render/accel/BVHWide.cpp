@@ -23,6 +23,10 @@ namespace {
 // most 32.
 template <int W> constexpr int kStackSize = (W - 1) * 32 + 8;
 
+// The closest-hit walk defers its leaf tests over this many triangle blocks
+// or more (some 2.5 MB, beyond a core's second-level cache).
+constexpr int64_t kDeferFrom = 8192;
+
 // A box is skipped only when it starts this much (relative) beyond the best
 // hit, so rounding in the box and triangle tests never loses a closer hit.
 constexpr float kSlack = 1.0f / 4096;
@@ -150,11 +154,33 @@ template <int W> const WideNodeOf<W> *_NodesOf(const WideTree &tree);
 template <> inline const WideNode *_NodesOf<4>(const WideTree &tree) { return tree.Nodes; }
 template <> inline const WideNode8 *_NodesOf<8>(const WideTree &tree) { return tree.Nodes8; }
 
+// Starts loading what the walk reads of a child it is about to reach.
+template <int W>
+[[gnu::always_inline]] inline void _Prefetch(const WideTree &tree, const WideNodeOf<W> *nodes,
+                                             uint64_t ref)
+{
+  if (ref & kLeafBit) {
+    const uint32_t count = (uint32_t)((ref & ~kLeafBit) >> 32);
+    const char *p = (const char *)&tree.Blocks[(uint32_t)ref];
+    const char *end = (const char *)(&tree.Blocks[(uint32_t)ref] + (count + 3) / 4);
+    for (; p < end; p += 64)
+      _mm_prefetch(p, _MM_HINT_T0);
+  } else {
+    for (size_t line = 0; line < sizeof(WideNodeOf<W>); line += 64)
+      _mm_prefetch((const char *)&nodes[ref] + line, _MM_HINT_T0);
+  }
+}
+
 // The walk the searches share, nearest child first, over nodes of W
 // children. leaf(first, count, &limit) tests a leaf and may lower the limit
 // beyond which boxes are skipped; it returns true to end the walk. True when
-// a leaf ended it.
-template <int W, typename Leaf>
+// a leaf ended it. With Defer (for walks whose result does not depend on the
+// order the leaves are tested in) over triangles too many to stay in the
+// processor's cache, a leaf reached is tested only when the walk reaches the
+// next one or ends, so that its triangles load meanwhile; the boxes it could
+// have skipped are then tested against the limit before it, which skips
+// fewer of them and so changes no result.
+template <int W, bool Defer = false, typename Leaf>
 [[gnu::always_inline]] inline bool _Walk(const WideTree &tree, const Y3dRay *ray, float limit,
                                          Leaf leaf)
 {
@@ -166,6 +192,11 @@ template <int W, typename Leaf>
   } stack[kStackSize<W>];
   int top = 0;
   stack[top++] = {tree.Root, 0.0f};
+  const bool defer = Defer && tree.NumOfBlocks >= kDeferFrom;
+  uint64_t pending = kEmpty;
+  const auto test = [&](uint64_t ref) __attribute__((always_inline)) {
+    return leaf((uint32_t)ref, (uint32_t)((ref & ~kLeafBit) >> 32), &limit);
+  };
   while (top > 0) {
     Entry e = stack[--top];
     if (e.T > limit + limit * kSlack)
@@ -174,8 +205,14 @@ template <int W, typename Leaf>
     // pushed and popped.
     for (;;) {
       if (e.Ref & kLeafBit) {
-        if (leaf((uint32_t)e.Ref, (uint32_t)((e.Ref & ~kLeafBit) >> 32), &limit))
+        if (defer) {
+          _Prefetch<W>(tree, nodes, e.Ref);
+          if (pending != kEmpty && test(pending))
+            return true;
+          pending = e.Ref;
+        } else if (test(e.Ref)) {
           return true;
+        }
         break;
       }
       const WideNodeOf<W> &node = nodes[e.Ref];
@@ -198,23 +235,13 @@ template <int W, typename Leaf>
         break;
       for (int k = 0; k < n - 1; k++) {
         // Every child pushed is likely to be opened: start loading it now.
-        const uint64_t ref = hits[k].Ref;
-        if (ref & kLeafBit) {
-          const uint32_t count = (uint32_t)((ref & ~kLeafBit) >> 32);
-          const char *p = (const char *)&tree.Blocks[(uint32_t)ref];
-          const char *end = (const char *)(&tree.Blocks[(uint32_t)ref] + (count + 3) / 4);
-          for (; p < end; p += 64)
-            _mm_prefetch(p, _MM_HINT_T0);
-        } else {
-          for (size_t line = 0; line < sizeof(WideNodeOf<W>); line += 64)
-            _mm_prefetch((const char *)&nodes[ref] + line, _MM_HINT_T0);
-        }
+        _Prefetch<W>(tree, nodes, hits[k].Ref);
         stack[top++] = hits[k];
       }
       e = hits[n - 1];
     }
   }
-  return false;
+  return defer && pending != kEmpty && test(pending);
 }
 
 int _Width = 0;
@@ -330,7 +357,7 @@ template <int W>
   const Faces faces = frontOnly ? Faces::Front : Faces::Both;
   best->T = 1e30f;
   best->Triangle = nullptr;
-  _Walk<W>(tree, ray, best->T, [&](uint32_t first, uint32_t count, float *limit)
+  _Walk<W, true>(tree, ray, best->T, [&](uint32_t first, uint32_t count, float *limit)
                                    __attribute__((always_inline)) {
     for (uint32_t block = first; count > 0; block++) {
       const WideTriangles &b = tree.Blocks[block];

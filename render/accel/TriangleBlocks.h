@@ -61,10 +61,23 @@ inline int64_t BlocksFor(int64_t count)
 template <typename Lane>
 void FillBlocks(WideTriangles *blocks, const std::vector<LeafSpan> &leaves, Lane lane)
 {
-  constexpr int64_t kChunk = 16384;
+  // A block is some 320 bytes read from triangles spread over memory:
+  // chunks small enough that every thread has its share of a mid-sized tree.
+  constexpr int64_t kChunk = 1024, kAhead = 4;
   _YThreads_ForEachChunk((int64_t)leaves.size(), kChunk, [&](int64_t from, int64_t to) {
     for (size_t l = (size_t)from; l < (size_t)to; l++) {
       const LeafSpan &leaf = leaves[l];
+      // The triangles lie in no order the leaves follow: those of a leaf a
+      // few ahead are loaded while this one is copied (the two lines that
+      // hold the corners, the edges and the polygon).
+      if (l + kAhead < (size_t)to) {
+        const LeafSpan &next = leaves[l + kAhead];
+        for (int64_t i = 0; i < next.Count; i++) {
+          const char *tri = (const char *)lane(next.First + i).first;
+          _mm_prefetch(tri, _MM_HINT_T0);
+          _mm_prefetch(tri + 64, _MM_HINT_T0);
+        }
+      }
       for (int64_t i = 0; i < BlocksFor(leaf.Count) * 4; i++) {
         WideTriangles &b = blocks[leaf.Block + i / 4];
         const int k = (int)(i % 4);

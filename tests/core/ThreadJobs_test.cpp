@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -175,6 +176,83 @@ TEST(ThreadJobs, OneProcessorRunsOnTheCallingThread)
         _exit(serial && seen.Wrong() == -1 ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// Jobs inside jobs: with every thread of the outer job at work at once (its
+// items wait for each other), each inner job still does all of its items,
+// on whatever threads are free or else on its own calling thread.
+TEST(ThreadJobs, JobsInsideJobsFinish)
+{
+  const int64_t outer = 4, inner = 200;
+  std::atomic<int64_t> arrived{0};
+  std::vector<std::atomic<int>> hits((size_t)(outer * inner));
+  _YThreads_ForEach(
+      outer,
+      [&](int64_t i) {
+        arrived++;
+        while (arrived < outer)
+          sched_yield();
+        _YThreads_ForEachChunk(
+            inner, 3,
+            [&](int64_t from, int64_t to) {
+              for (int64_t k = from; k < to; k++)
+                hits[(size_t)(i * inner + k)]++;
+            },
+            outer);
+      },
+      outer);
+  for (size_t i = 0; i < hits.size(); i++)
+    ASSERT_EQ(hits[i], 1) << "item " << i;
+}
+
+namespace {
+
+// Forks a child that runs a job whose two items wait for each other (it
+// ends only when two threads run it) and exits; true when it did. The alarm
+// turns a hang into a failure.
+bool ChildRunsPairJob()
+{
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(60);
+    std::atomic<int> arrived{0};
+    _YThreads_ForEach(
+        2,
+        [&](int64_t) {
+          arrived++;
+          while (arrived < 2)
+            sched_yield();
+        },
+        2);
+    _exit(0);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// A forked child has workers of its own: forked while the workers are
+// parked, and forked right after a job started them (each round in a child
+// whose pool is new, so that its workers may still be starting when it
+// forks; a worker inside its thread's start may hold locks of the runtime
+// that the grandchild would inherit held).
+TEST(ThreadJobs, ForkedChildRunsJobsOnWorkersOfItsOwn)
+{
+  _YThreads_ForEach(64, [](int64_t) {}, 4);
+  EXPECT_TRUE(ChildRunsPairJob());
+  for (int round = 0; round < 40; round++) {
+    const pid_t child = fork();
+    if (child == 0) {
+      _YThreads_ForEach(64, [](int64_t) {}, 4);
+      _exit(ChildRunsPairJob() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+  }
 }
 
 } // namespace threadjobs_test
