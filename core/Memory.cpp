@@ -29,11 +29,18 @@ void *_Y_MallocLarge(size_t size, bool zero)
   void *block = nullptr;
   if (posix_memalign(&block, Y_LARGE_BLOCK, size) != 0)
     return nullptr;
-  size_t pages = (size + 4095) & ~(size_t)4095;
-  madvise(block, pages, MADV_HUGEPAGE);
+  _Y_AdviseHugePages(block, size);
   if (zero)
     memset(block, 0, size);
   return block;
+}
+
+void _Y_AdviseHugePages(void *p, size_t bytes)
+{
+  const uintptr_t from = ((uintptr_t)p + Y_LARGE_BLOCK - 1) & ~(uintptr_t)(Y_LARGE_BLOCK - 1);
+  const uintptr_t to = ((uintptr_t)p + bytes) & ~(uintptr_t)(Y_LARGE_BLOCK - 1);
+  if (from < to)
+    madvise((void *)from, to - from, MADV_HUGEPAGE);
 }
 
 int Y_GetMemoryUse(void) { return YRES_UNSUPPORTED_OPERATION; }

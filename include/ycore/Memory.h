@@ -47,6 +47,10 @@ Y_END_DECLS
    when asked; null when memory runs out. */
 constexpr size_t Y_LARGE_BLOCK = (size_t)2 << 20;
 void *_Y_MallocLarge(size_t size, bool zero);
+/* Asks the system to back the whole huge pages inside [p, p + bytes) with
+   huge pages, before the range is first touched: an array read at random
+   then misses far fewer address translations. */
+void _Y_AdviseHugePages(void *p, size_t bytes);
 
 /* One step of the generator; returns the new x0. */
 static inline uint32_t YRandom_Next(YRandom *r)

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "ycore/Log.h"
+#include "ycore/Memory.h"
 #include "ycore/Result.h"
 #include "ycore/StrNumber.h"
 #include "ycore/Time.h"
@@ -363,7 +364,7 @@ int Y3dAccelerator_ResetForRendering(Y3dAccelerator *accelerator, Y3dRWAccelerat
     void *mailboxes = realloc(thread->Mailboxes, (size_t)n * sizeof(Y3dTriangleMailbox));
     if (!mailboxes)
       return YRES_NO_MEMORY;
-    _Y3d_AdviseHugePages(mailboxes, (size_t)n * sizeof(Y3dTriangleMailbox));
+    _Y_AdviseHugePages(mailboxes, (size_t)n * sizeof(Y3dTriangleMailbox));
     thread->Mailboxes = (Y3dTriangleMailbox *)mailboxes;
     thread->NumOfMailboxes = n;
     memset(thread->Mailboxes, 0, (size_t)n * sizeof(Y3dTriangleMailbox));

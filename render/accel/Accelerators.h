@@ -30,11 +30,6 @@ void _Y3dAccelerator_RefreshTriangles(Y3dAccelerator *accelerator);
 void _Y3dBVH_RefreshTriangles(Y3dBVH *bvh);
 void _Y3dKDTree_RefreshTriangles(Y3dKDTree *tree);
 
-/* Asks the system to back the whole huge pages inside [p, p + bytes) with
-   huge pages, before the range is first touched: an array that rays read at
-   random then misses far fewer address translations. */
-void _Y3d_AdviseHugePages(void *p, size_t bytes);
-
 /* The number of children of the BVH's search nodes: 8 where the processor
    runs AVX2, else 4. The setting makes the builds from then on use 4 or 8
    (8 only where the processor runs AVX2); 0, the start, the widest. */

@@ -12,7 +12,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
 
 #include <immintrin.h>
 
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "ycore/Log.h"
+#include "ycore/Memory.h"
 #include "ycore/Result.h"
 #include "ycore/Time.h"
 
@@ -974,7 +974,7 @@ void *_HugeAlloc(size_t bytes)
   bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
   void *p = aligned_alloc(kHugePage, bytes);
   if (p)
-    _Y3d_AdviseHugePages(p, bytes);
+    _Y_AdviseHugePages(p, bytes);
   return p;
 }
 
@@ -1302,15 +1302,6 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
 }
 
 } // namespace
-
-void _Y3d_AdviseHugePages(void *p, size_t bytes)
-{
-  constexpr uintptr_t kHugePage = 2 << 20;
-  const uintptr_t from = ((uintptr_t)p + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t to = ((uintptr_t)p + bytes) & ~(kHugePage - 1);
-  if (from < to)
-    madvise((void *)from, to - from, MADV_HUGEPAGE);
-}
 
 void _Y3dKDTree_RefreshTriangles(Y3dKDTree *tree)
 {

@@ -7,6 +7,7 @@
 
 #include "ycore/List.h"
 #include "ycore/Log.h"
+#include "ycore/Memory.h"
 #include "ycore/ObjectList.h"
 #include "ycore/ResourceList.h"
 #include "ycore/Result.h"
@@ -18,7 +19,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <vector>
@@ -186,7 +186,7 @@ Y3dRTriangle *_NewTriangles(int64_t count, bool threaded, bool *cleared)
   if (threaded && bytes >= 4 * kHugePage) {
     const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     if (void *room = aligned_alloc(kHugePage, rounded)) {
-      madvise(room, rounded, MADV_HUGEPAGE);
+      _Y_AdviseHugePages(room, rounded);
       *cleared = false;
       return (Y3dRTriangle *)room;
     }
