@@ -496,13 +496,13 @@ template <int W>
   });
 }
 
-[[gnu::target("avx2")]] bool _Closest8(const WideTree &tree, Y3dRay *ray, const void *exclude,
+[[gnu::target("avx2"), gnu::flatten]] bool _Closest8(const WideTree &tree, Y3dRay *ray, const void *exclude,
                                        bool frontOnly, WideHit *best)
 {
   return _Closest<8>(tree, ray, exclude, frontOnly, best);
 }
 
-[[gnu::target("avx2")]] bool _Shadow8(const WideTree &tree, Y3dRWAccelerator *thread,
+[[gnu::target("avx2"), gnu::flatten]] bool _Shadow8(const WideTree &tree, Y3dRWAccelerator *thread,
                                       Y3dRay *ray, const void *exclude, float maxDistance)
 {
   return _Shadow<8>(tree, thread, ray, exclude, maxDistance);
