@@ -307,37 +307,40 @@ struct _Builder {
       float best = INFINITY;
       int bestBin = 0;
       s.Axis = 0;
+      uint32_t occupied[3] = {};
+      for (int a = 0; a < 3; a++)
+        for (int k = 0; k < kBins; k++)
+          occupied[a] |= (uint32_t)(bins.Count[a][k] != 0) << k;
       for (int a = 0; a < 3; a++) {
         if (!(extent[a] > 0))
           continue;
-        // An empty bin leaves the box, the count and so the cost as they
-        // were: the right costs carry over, and on the left the same cost
-        // was offered at a lower bin already.
+        // Only the occupied bins change the box, the count and so the cost:
+        // rightCost[k] is the cost of the bins from k up, kept at each
+        // occupied bin above the first, and a left side is offered the cost
+        // of the first occupied bin above it.
         float rightCost[kBins];
         __m128 lo = _mm_set1_ps(1e30f), hi = _mm_set1_ps(-1e30f);
         int64_t count = 0;
-        float cost = -1.0f;
-        for (int k = kBins - 1; k > 0; k--) {
-          if (bins.Count[a][k]) {
-            lo = _mm_min_ps(bins.Lo[a][k], lo);
-            hi = _mm_max_ps(bins.Hi[a][k], hi);
-            count += bins.Count[a][k];
-            cost = (float)count * _HalfArea(lo, hi);
-          }
-          rightCost[k] = cost;
+        for (uint32_t m = occupied[a] & ~1u; m;) {
+          const int k = 31 - __builtin_clz(m);
+          m &= ~(1u << k);
+          lo = _mm_min_ps(bins.Lo[a][k], lo);
+          hi = _mm_max_ps(bins.Hi[a][k], hi);
+          count += bins.Count[a][k];
+          rightCost[k] = (float)count * _HalfArea(lo, hi);
         }
         lo = _mm_set1_ps(1e30f);
         hi = _mm_set1_ps(-1e30f);
         count = 0;
-        for (int k = 0; k < kBins - 1; k++) {
-          if (!bins.Count[a][k])
-            continue;
+        for (uint32_t m = occupied[a] & ~(1u << (kBins - 1)); m; m &= m - 1) {
+          const int k = __builtin_ctz(m);
           lo = _mm_min_ps(bins.Lo[a][k], lo);
           hi = _mm_max_ps(bins.Hi[a][k], hi);
           count += bins.Count[a][k];
-          if (rightCost[k + 1] < 0)
+          const uint32_t above = occupied[a] & (~0u << (k + 1));
+          if (!above)
             continue;
-          const float cost = (float)count * _HalfArea(lo, hi) + rightCost[k + 1];
+          const float cost = (float)count * _HalfArea(lo, hi) + rightCost[__builtin_ctz(above)];
           if (cost < best) {
             best = cost;
             bestBin = k;
@@ -373,7 +376,9 @@ struct _Builder {
       }
       __m128 sides[2][2] = {{_mm_set1_ps(1e30f), _mm_set1_ps(-1e30f)},
                             {_mm_set1_ps(1e30f), _mm_set1_ps(-1e30f)}};
-      for (int k = 0; k < kBins; k++) {
+      // An empty bin's bounds leave a side's as they are.
+      for (uint32_t m = occupied[a]; m; m &= m - 1) {
+        const int k = __builtin_ctz(m);
         __m128 *side = sides[k > bestBin];
         side[0] = _mm_min_ps(bins.Lo[a][k], side[0]);
         side[1] = _mm_max_ps(bins.Hi[a][k], side[1]);
