@@ -230,6 +230,47 @@ struct _Builder {
     });
   }
 
+  // As _Partition on the calling thread: the entries below left that belong
+  // right and those from the end that belong left are listed without a
+  // branch on where an entry belongs, then traded in pairs. The centroid
+  // bounds grow as a two-sided scan grows them, the left side upwards from 0
+  // and the right side downwards from n.
+  template <typename IsLeft>
+  static void _SerialPartition(_Info *info, uint32_t *ids, int64_t n, int64_t left, IsLeft isLeft,
+                               _Box *leftCentroids, _Box *rightCentroids)
+  {
+    // The lists of a small node stay on the stack.
+    constexpr size_t kOnStack = 512;
+    uint32_t belowOnStack[kOnStack], aboveOnStack[kOnStack];
+    uint32_t *below = belowOnStack, *above = aboveOnStack;
+    std::vector<uint32_t> lists;
+    const size_t most = (size_t)std::min(left, n - left);
+    if (most + 1 > kOnStack) {
+      lists.resize(2 * (most + 1));
+      below = lists.data();
+      above = below + most + 1;
+    }
+    // A slot past the last one taken absorbs the writes of entries in place.
+    size_t moved = 0;
+    for (int64_t i = 0; i < left; i++) {
+      below[moved] = (uint32_t)i;
+      moved += !isLeft(info[i]);
+    }
+    size_t back = 0;
+    for (int64_t i = n - 1; i >= left; i--) {
+      above[back] = (uint32_t)i;
+      back += isLeft(info[i]);
+    }
+    for (size_t m = 0; m < moved; m++) {
+      std::swap(info[below[m]], info[above[m]]);
+      std::swap(ids[below[m]], ids[above[m]]);
+    }
+    for (int64_t i = 0; i < left; i++)
+      leftCentroids->Grow(info[i].Centroid, info[i].Centroid);
+    for (int64_t i = n - 1; i >= left; i--)
+      rightCentroids->Grow(info[i].Centroid, info[i].Centroid);
+  }
+
   // Chooses the split of Ids[begin .. begin + n) and partitions them so; the
   // passes over the primitives run on the thread set in chunks of chunk
   // primitives (0: on the calling thread). The bounds of the centroids are
@@ -359,20 +400,10 @@ struct _Builder {
           s.Left += bins.Count[a][k];
         _Partition(info, ids, n, s.Left, chunk, left, &s.LeftCentroids, &s.RightCentroids);
       } else {
-        // Each entry is passed once, by i on the left or by j on the right:
-        // its centroid then grows its side's bounds.
-        int64_t i = 0, j = n;
-        for (;;) {
-          for (; i < j && left(info[i]); i++)
-            s.LeftCentroids.Grow(info[i].Centroid, info[i].Centroid);
-          for (; i < j && !left(info[j - 1]); j--)
-            s.RightCentroids.Grow(info[j - 1].Centroid, info[j - 1].Centroid);
-          if (i >= j)
-            break;
-          std::swap(info[i], info[j - 1]);
-          std::swap(ids[i], ids[j - 1]);
-        }
-        s.Left = i;
+        s.Left = 0;
+        for (int k = 0; k <= bestBin; k++)
+          s.Left += bins.Count[a][k];
+        _SerialPartition(info, ids, n, s.Left, left, &s.LeftCentroids, &s.RightCentroids);
       }
       __m128 sides[2][2] = {{_mm_set1_ps(1e30f), _mm_set1_ps(-1e30f)},
                             {_mm_set1_ps(1e30f), _mm_set1_ps(-1e30f)}};
