@@ -150,10 +150,11 @@ struct _Builder {
     return chunk > 0 && n > chunk ? (n + chunk - 1) / chunk : 1;
   }
 
-  // Calls part(from, to, k) over the chunks of [0, n): on the thread set
-  // when there are several, and merge(k) for each chunk in order after.
+  // Calls part(from, to, k) over the chunks of [0, n): on up to threads
+  // threads of the thread set (0: all) when there are several, and merge(k)
+  // for each chunk in order after.
   template <typename Part, typename Merge>
-  static void Chunked(int64_t n, int64_t chunk, Part part, Merge merge)
+  static void Chunked(int64_t n, int64_t chunk, int64_t threads, Part part, Merge merge)
   {
     const int64_t chunks = Chunks(n, chunk);
     if (chunks == 1) {
@@ -161,19 +162,22 @@ struct _Builder {
       merge(0);
       return;
     }
-    _YThreads_ForEach(chunks, [&](int64_t k) { part(k * chunk, std::min(n, (k + 1) * chunk), k); });
+    _YThreads_ForEach(
+        chunks, [&](int64_t k) { part(k * chunk, std::min(n, (k + 1) * chunk), k); }, threads);
     for (int64_t k = 0; k < chunks; k++)
       merge(k);
   }
 
   // Puts the first `left` entries of info and ids on the left side as the
-  // two-sided scan below does, on the thread set in chunks of chunk entries:
+  // two-sided scan below does, on up to threads threads of the thread set
+  // in chunks of chunk entries:
   // the k-th entry below left that belongs right trades places with the k-th
   // entry from the end that belongs left. Every entry is classified once in
   // the first pass, which also gives the bounds of each side's centroids.
   template <typename IsLeft>
   static void _Partition(_Info *info, uint32_t *ids, int64_t n, int64_t left, int64_t chunk,
-                         IsLeft isLeft, _Box *leftCentroids, _Box *rightCentroids)
+                         int64_t threads, IsLeft isLeft, _Box *leftCentroids,
+                         _Box *rightCentroids)
   {
     // Chunks below left run upwards from 0, those above downwards from n.
     const int64_t low = (left + chunk - 1) / chunk, high = (n - left + chunk - 1) / chunk;
@@ -199,7 +203,7 @@ struct _Builder {
         count += belongsLeft != (k < low);
       });
       first[(size_t)k + 1] = count;
-    });
+    }, threads);
     for (int64_t k = 0; k < low + high; k++) {
       leftCentroids->Grow(sides[(size_t)(2 * k)]);
       rightCentroids->Grow(sides[(size_t)(2 * k + 1)]);
@@ -221,13 +225,13 @@ struct _Builder {
         if (belongsLeft != (k < low))
           *into++ = (uint32_t)i;
       });
-    });
+    }, threads);
     _YThreads_ForEachChunk(moved, kChunk, [&](int64_t from, int64_t to) {
       for (int64_t m = from; m < to; m++) {
         std::swap(info[below[(size_t)m]], info[above[(size_t)m]]);
         std::swap(ids[below[(size_t)m]], ids[above[(size_t)m]]);
       }
-    });
+    }, threads);
   }
 
   // As _Partition on the calling thread: the entries below left that belong
@@ -272,11 +276,12 @@ struct _Builder {
   }
 
   // Chooses the split of Ids[begin .. begin + n) and partitions them so; the
-  // passes over the primitives run on the thread set in chunks of chunk
-  // primitives (0: on the calling thread). The bounds of the centroids are
-  // taken from known when given (the parent's partition found them), else
-  // computed. Neither the chunks nor known change the split.
-  _Split Split(int64_t begin, int64_t n, int64_t chunk = 0, const _Box *known = nullptr) const
+  // passes over the primitives run on up to threads threads of the thread
+  // set (0: all) in chunks of chunk primitives (0: on the calling thread).
+  // The bounds of the centroids are taken from known when given (the
+  // parent's partition found them), else computed. Neither the chunks nor known change the split.
+  _Split Split(int64_t begin, int64_t n, int64_t chunk = 0, const _Box *known = nullptr,
+               int64_t threads = 0) const
   {
     uint32_t *ids = Ids + begin;
     _Info *info = Info + begin;
@@ -287,7 +292,7 @@ struct _Builder {
     else {
       std::vector<_Box> parts((size_t)(chunks > 1 ? chunks : 0));
       Chunked(
-          n, chunk,
+          n, chunk, threads,
           [&](int64_t from, int64_t to, int64_t k) {
             _Box &into = chunks > 1 ? parts[(size_t)k] : centroids;
             for (int64_t i = from; i < to; i++)
@@ -322,7 +327,7 @@ struct _Builder {
                    cscale = _mm_setr_ps(scale[0], scale[1], scale[2], 0),
                    last = _mm_set1_ps((float)(kBins - 1)), zero = _mm_setzero_ps();
       Chunked(
-          n, chunk,
+          n, chunk, threads,
           [&](int64_t from, int64_t to, int64_t k) {
             _BinSet &into = chunks > 1 ? parts[(size_t)k] : bins;
             if (chunks > 1)
@@ -398,7 +403,8 @@ struct _Builder {
         s.Left = 0;
         for (int k = 0; k <= bestBin; k++)
           s.Left += bins.Count[a][k];
-        _Partition(info, ids, n, s.Left, chunk, left, &s.LeftCentroids, &s.RightCentroids);
+        _Partition(info, ids, n, s.Left, chunk, threads, left, &s.LeftCentroids,
+                   &s.RightCentroids);
       } else {
         s.Left = 0;
         for (int k = 0; k <= bestBin; k++)
@@ -542,16 +548,32 @@ struct _Top {
     };
     std::vector<_Pending> queue;
     while (!level.empty() && (int64_t)level.size() < Threads) {
-      std::vector<_Pending> next;
-      for (_Pending &p : level) {
-        const int64_t chunk = std::max(kMinChunk, (p.Part.N + 4 * Threads - 1) / (4 * Threads));
-        if (small(p) || p.Part.N < std::max(kParallelFrom, 2 * chunk)) {
-          queue.push_back(std::move(p));
-          continue;
+      // The large nodes of a level are split at once, each on its share of
+      // the threads; the others wait in the queue.
+      std::vector<_Pending> large;
+      for (_Pending &p : level)
+        (small(p) || p.Part.N < kParallelFrom ? queue : large).push_back(std::move(p));
+      const int64_t count = std::max<int64_t>(1, (int64_t)large.size());
+      const int64_t share = (Threads + count - 1) / count;
+      std::vector<_Split> splits(large.size());
+      bool failed = false;
+      _YThreads_ForEach((int64_t)large.size(), [&](int64_t i) {
+        const _Pending &p = large[(size_t)i];
+        const int64_t chunk = std::max(kMinChunk, (p.Part.N + 4 * share - 1) / (4 * share));
+        try {
+          splits[(size_t)i] = B.Split(p.Part.Begin, p.Part.N,
+                                      share > 1 && p.Part.N >= 2 * chunk ? chunk : 0, Known(p),
+                                      share);
+        } catch (...) {
+          failed = true;
         }
-        const _Split s = B.Split(p.Part.Begin, p.Part.N, chunk, Known(p));
+      });
+      if (failed)
+        return false;
+      std::vector<_Pending> next;
+      for (size_t i = 0; i < large.size(); i++) {
         _Pending children[2];
-        AddChildren(p, s, children);
+        AddChildren(large[i], splits[i], children);
         next.push_back(std::move(children[0]));
         next.push_back(std::move(children[1]));
       }

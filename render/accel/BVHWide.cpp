@@ -233,7 +233,8 @@ template <int High>
   keys = _Exchange<0xaa>(keys, _mm256_shuffle_epi32(keys, _MM_SHUFFLE(2, 3, 0, 1)));
   keys = _Exchange<0xcc>(keys, _mm256_shuffle_epi32(keys, _MM_SHUFFLE(0, 1, 2, 3)));
   keys = _Exchange<0xaa>(keys, _mm256_shuffle_epi32(keys, _MM_SHUFFLE(2, 3, 0, 1)));
-  keys = _Exchange<0xf0>(keys, _mm256_permutevar8x32_epi32(keys, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)));
+  keys = _Exchange<0xf0>(
+      keys, _mm256_permutevar8x32_epi32(keys, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)));
   keys = _Exchange<0xcc>(keys, _mm256_shuffle_epi32(keys, _MM_SHUFFLE(1, 0, 3, 2)));
   keys = _Exchange<0xaa>(keys, _mm256_shuffle_epi32(keys, _MM_SHUFFLE(2, 3, 0, 1)));
   alignas(32) uint32_t sorted[8];
@@ -496,14 +497,16 @@ template <int W>
   });
 }
 
-[[gnu::target("avx2"), gnu::flatten]] bool _Closest8(const WideTree &tree, Y3dRay *ray, const void *exclude,
-                                       bool frontOnly, WideHit *best)
+[[gnu::target("avx2"), gnu::flatten]] bool _Closest8(const WideTree &tree, Y3dRay *ray,
+                                                     const void *exclude, bool frontOnly,
+                                                     WideHit *best)
 {
   return _Closest<8>(tree, ray, exclude, frontOnly, best);
 }
 
 [[gnu::target("avx2"), gnu::flatten]] bool _Shadow8(const WideTree &tree, Y3dRWAccelerator *thread,
-                                      Y3dRay *ray, const void *exclude, float maxDistance)
+                                                    Y3dRay *ray, const void *exclude,
+                                                    float maxDistance)
 {
   return _Shadow<8>(tree, thread, ray, exclude, maxDistance);
 }
