@@ -20,6 +20,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -556,7 +557,7 @@ struct _Top {
       const int64_t count = std::max<int64_t>(1, (int64_t)large.size());
       const int64_t share = (Threads + count - 1) / count;
       std::vector<_Split> splits(large.size());
-      bool failed = false;
+      std::atomic<bool> failed{false};
       _YThreads_ForEach((int64_t)large.size(), [&](int64_t i) {
         const _Pending &p = large[(size_t)i];
         const int64_t chunk = std::max(kMinChunk, (p.Part.N + 4 * share - 1) / (4 * share));
