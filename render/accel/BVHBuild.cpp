@@ -2,8 +2,9 @@
 // 32 bins of the centroid bounds per axis is lowest; nodes of identical
 // centroids split off their last primitive. The bins are counted with SSE
 // and a child takes the bounds of its centroids from its parent's partition.
-// The top levels are split level by level, each large node on all threads,
-// while a level has fewer nodes than there are threads; the nodes below are
+// The top levels are split level by level, the large nodes of a level at
+// once, each on its share of the threads, while a level has fewer nodes than
+// there are threads; the nodes below are
 // taken from a queue, largest first, by every thread: split and their
 // children queued while above a few subtrees' worth per processor, else
 // built whole into lists of their own. The lists are then laid down in
@@ -280,7 +281,8 @@ struct _Builder {
   // passes over the primitives run on up to threads threads of the thread
   // set (0: all) in chunks of chunk primitives (0: on the calling thread).
   // The bounds of the centroids are taken from known when given (the
-  // parent's partition found them), else computed. Neither the chunks nor known change the split.
+  // parent's partition found them), else computed. Neither the chunks, the
+  // threads nor known change the split.
   _Split Split(int64_t begin, int64_t n, int64_t chunk = 0, const _Box *known = nullptr,
                int64_t threads = 0) const
   {
@@ -463,9 +465,9 @@ struct _Builder {
   }
 };
 
-// The top of the tree, split level by level: a large node's passes run on
-// the thread set, the smaller nodes of a level each on a thread of their
-// own. Below the top lie subtrees, left to the workers.
+// The top of the tree, split level by level: the passes of a level's large
+// nodes run on the thread set, the smaller nodes wait for the workers. Below
+// the top lie subtrees, left to the workers.
 struct _TopNode {
   Y3dBVHNode Node;
   int Left = -1, Right = -1;
@@ -529,9 +531,10 @@ struct _Top {
   }
 
   // Builds the whole tree over n primitives of the given bounds and bounds
-  // of centroids. While a level has fewer nodes than there are
-  // threads, its nodes are split one after the other, each on all threads
-  // in some four chunks per thread. The nodes below go to a queue, largest
+  // of centroids. While a level has fewer nodes than there are threads,
+  // its nodes of kParallelFrom primitives or more are split at once, each on
+  // its share of the threads in some four chunks per thread; the others go
+  // to the queue. The nodes below go to a queue, largest
   // first, that every thread takes from until it is empty and no thread is
   // still at work: a node above Threshold is split on its thread and its
   // children queued, a smaller one built whole as a subtree. False when
