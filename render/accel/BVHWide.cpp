@@ -388,19 +388,46 @@ bool BuildWideTree(BVHObject *object, const std::vector<uint32_t> &order)
   WideTree &tree = object->Wide;
   std::vector<LeafSpan> leaves;
   try {
-    // Leaves in node order hold the pool in order; each starts a block.
-    std::vector<int64_t> leafBlock((size_t)bvh->NumOfNodes);
-    int64_t first = 0, blocks = 0;
-    for (int64_t i = 0; i < bvh->NumOfNodes; i++) {
-      leafBlock[(size_t)i] = blocks;
-      if ((bvh->Nodes[i].Flags & 3) != Y3DBVH_LEAF)
-        continue;
-      const int64_t count = bvh->Nodes[i].Flags >> 3;
-      leaves.push_back({first, count, blocks});
-      first += count;
-      blocks += BlocksFor(count);
+    // Leaves in node order hold the pool in order; each starts a block. The
+    // leaves, primitives and blocks of each range of nodes are counted on
+    // the thread set, then each range takes up from where the ones before
+    // it end.
+    constexpr int64_t kNodeChunk = 8192;
+    const int64_t numOfNodes = bvh->NumOfNodes;
+    struct Counts {
+      int64_t Leaves = 0, Primitives = 0, Blocks = 0;
+    };
+    std::vector<Counts> ends((size_t)((numOfNodes + kNodeChunk - 1) / kNodeChunk) + 1);
+    _YThreads_ForEachChunk(numOfNodes, kNodeChunk, [&](int64_t from, int64_t to) {
+      Counts &end = ends[(size_t)(from / kNodeChunk) + 1];
+      for (int64_t i = from; i < to; i++)
+        if ((bvh->Nodes[i].Flags & 3) == Y3DBVH_LEAF) {
+          const int64_t count = bvh->Nodes[i].Flags >> 3;
+          end.Leaves++;
+          end.Primitives += count;
+          end.Blocks += BlocksFor(count);
+        }
+    });
+    for (size_t c = 1; c < ends.size(); c++) {
+      ends[c].Leaves += ends[c - 1].Leaves;
+      ends[c].Primitives += ends[c - 1].Primitives;
+      ends[c].Blocks += ends[c - 1].Blocks;
     }
-    tree.NumOfBlocks = blocks;
+    leaves.resize((size_t)ends.back().Leaves);
+    std::vector<int64_t> leafBlock((size_t)numOfNodes);
+    _YThreads_ForEachChunk(numOfNodes, kNodeChunk, [&](int64_t from, int64_t to) {
+      Counts at = ends[(size_t)(from / kNodeChunk)];
+      for (int64_t i = from; i < to; i++) {
+        leafBlock[(size_t)i] = at.Blocks;
+        if ((bvh->Nodes[i].Flags & 3) != Y3DBVH_LEAF)
+          continue;
+        const int64_t count = bvh->Nodes[i].Flags >> 3;
+        leaves[(size_t)at.Leaves++] = {at.Primitives, count, at.Blocks};
+        at.Primitives += count;
+        at.Blocks += BlocksFor(count);
+      }
+    });
+    tree.NumOfBlocks = ends.back().Blocks;
     const bool wide8 = _Width == 8 || (_Width == 0 && _Avx2());
     if (!(wide8 ? _Collapse<8>(bvh, leafBlock, tree, &tree.Nodes8)
                 : _Collapse<4>(bvh, leafBlock, tree, &tree.Nodes)))
