@@ -2,8 +2,9 @@
 // 32 bins of the centroid bounds per axis is lowest; nodes of identical
 // centroids split off their last primitive. The bins are counted with SSE
 // and a child takes the bounds of its centroids from its parent's partition.
-// The top levels are split level by level, each large node on all threads,
-// while a level has fewer nodes than there are threads; the nodes below are
+// The top levels are split level by level, the large nodes of a level at
+// once, each on its share of the threads, while a level has fewer nodes than
+// there are threads; the nodes below are
 // taken from a queue, largest first, by every thread: split and their
 // children queued while above a few subtrees' worth per processor, else
 // built whole into lists of their own. The lists are then laid down in
@@ -20,6 +21,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -150,10 +152,11 @@ struct _Builder {
     return chunk > 0 && n > chunk ? (n + chunk - 1) / chunk : 1;
   }
 
-  // Calls part(from, to, k) over the chunks of [0, n): on the thread set
-  // when there are several, and merge(k) for each chunk in order after.
+  // Calls part(from, to, k) over the chunks of [0, n): on up to threads
+  // threads of the thread set (0: all) when there are several, and merge(k)
+  // for each chunk in order after.
   template <typename Part, typename Merge>
-  static void Chunked(int64_t n, int64_t chunk, Part part, Merge merge)
+  static void Chunked(int64_t n, int64_t chunk, int64_t threads, Part part, Merge merge)
   {
     const int64_t chunks = Chunks(n, chunk);
     if (chunks == 1) {
@@ -161,19 +164,22 @@ struct _Builder {
       merge(0);
       return;
     }
-    _YThreads_ForEach(chunks, [&](int64_t k) { part(k * chunk, std::min(n, (k + 1) * chunk), k); });
+    _YThreads_ForEach(
+        chunks, [&](int64_t k) { part(k * chunk, std::min(n, (k + 1) * chunk), k); }, threads);
     for (int64_t k = 0; k < chunks; k++)
       merge(k);
   }
 
   // Puts the first `left` entries of info and ids on the left side as the
-  // two-sided scan below does, on the thread set in chunks of chunk entries:
+  // two-sided scan below does, on up to threads threads of the thread set
+  // in chunks of chunk entries:
   // the k-th entry below left that belongs right trades places with the k-th
   // entry from the end that belongs left. Every entry is classified once in
   // the first pass, which also gives the bounds of each side's centroids.
   template <typename IsLeft>
   static void _Partition(_Info *info, uint32_t *ids, int64_t n, int64_t left, int64_t chunk,
-                         IsLeft isLeft, _Box *leftCentroids, _Box *rightCentroids)
+                         int64_t threads, IsLeft isLeft, _Box *leftCentroids,
+                         _Box *rightCentroids)
   {
     // Chunks below left run upwards from 0, those above downwards from n.
     const int64_t low = (left + chunk - 1) / chunk, high = (n - left + chunk - 1) / chunk;
@@ -199,7 +205,7 @@ struct _Builder {
         count += belongsLeft != (k < low);
       });
       first[(size_t)k + 1] = count;
-    });
+    }, threads);
     for (int64_t k = 0; k < low + high; k++) {
       leftCentroids->Grow(sides[(size_t)(2 * k)]);
       rightCentroids->Grow(sides[(size_t)(2 * k + 1)]);
@@ -221,21 +227,64 @@ struct _Builder {
         if (belongsLeft != (k < low))
           *into++ = (uint32_t)i;
       });
-    });
+    }, threads);
     _YThreads_ForEachChunk(moved, kChunk, [&](int64_t from, int64_t to) {
       for (int64_t m = from; m < to; m++) {
         std::swap(info[below[(size_t)m]], info[above[(size_t)m]]);
         std::swap(ids[below[(size_t)m]], ids[above[(size_t)m]]);
       }
-    });
+    }, threads);
+  }
+
+  // As _Partition on the calling thread: the entries below left that belong
+  // right and those from the end that belong left are listed without a
+  // branch on where an entry belongs, then traded in pairs. The centroid
+  // bounds grow as a two-sided scan grows them, the left side upwards from 0
+  // and the right side downwards from n.
+  template <typename IsLeft>
+  static void _SerialPartition(_Info *info, uint32_t *ids, int64_t n, int64_t left, IsLeft isLeft,
+                               _Box *leftCentroids, _Box *rightCentroids)
+  {
+    // The lists of a small node stay on the stack.
+    constexpr size_t kOnStack = 512;
+    uint32_t belowOnStack[kOnStack], aboveOnStack[kOnStack];
+    uint32_t *below = belowOnStack, *above = aboveOnStack;
+    std::vector<uint32_t> lists;
+    const size_t most = (size_t)std::min(left, n - left);
+    if (most + 1 > kOnStack) {
+      lists.resize(2 * (most + 1));
+      below = lists.data();
+      above = below + most + 1;
+    }
+    // A slot past the last one taken absorbs the writes of entries in place.
+    size_t moved = 0;
+    for (int64_t i = 0; i < left; i++) {
+      below[moved] = (uint32_t)i;
+      moved += !isLeft(info[i]);
+    }
+    size_t back = 0;
+    for (int64_t i = n - 1; i >= left; i--) {
+      above[back] = (uint32_t)i;
+      back += isLeft(info[i]);
+    }
+    for (size_t m = 0; m < moved; m++) {
+      std::swap(info[below[m]], info[above[m]]);
+      std::swap(ids[below[m]], ids[above[m]]);
+    }
+    for (int64_t i = 0; i < left; i++)
+      leftCentroids->Grow(info[i].Centroid, info[i].Centroid);
+    for (int64_t i = n - 1; i >= left; i--)
+      rightCentroids->Grow(info[i].Centroid, info[i].Centroid);
   }
 
   // Chooses the split of Ids[begin .. begin + n) and partitions them so; the
-  // passes over the primitives run on the thread set in chunks of chunk
-  // primitives (0: on the calling thread). The bounds of the centroids are
-  // taken from known when given (the parent's partition found them), else
-  // computed. Neither the chunks nor known change the split.
-  _Split Split(int64_t begin, int64_t n, int64_t chunk = 0, const _Box *known = nullptr) const
+  // passes over the primitives run on up to threads threads of the thread
+  // set (0: all) in chunks of chunk primitives (0: on the calling thread).
+  // The bounds of the centroids are taken from known when given (the
+  // parent's partition found them), else computed. Neither the chunks, the
+  // threads nor known change the split.
+  _Split Split(int64_t begin, int64_t n, int64_t chunk = 0, const _Box *known = nullptr,
+               int64_t threads = 0) const
   {
     uint32_t *ids = Ids + begin;
     _Info *info = Info + begin;
@@ -246,7 +295,7 @@ struct _Builder {
     else {
       std::vector<_Box> parts((size_t)(chunks > 1 ? chunks : 0));
       Chunked(
-          n, chunk,
+          n, chunk, threads,
           [&](int64_t from, int64_t to, int64_t k) {
             _Box &into = chunks > 1 ? parts[(size_t)k] : centroids;
             for (int64_t i = from; i < to; i++)
@@ -281,7 +330,7 @@ struct _Builder {
                    cscale = _mm_setr_ps(scale[0], scale[1], scale[2], 0),
                    last = _mm_set1_ps((float)(kBins - 1)), zero = _mm_setzero_ps();
       Chunked(
-          n, chunk,
+          n, chunk, threads,
           [&](int64_t from, int64_t to, int64_t k) {
             _BinSet &into = chunks > 1 ? parts[(size_t)k] : bins;
             if (chunks > 1)
@@ -307,37 +356,40 @@ struct _Builder {
       float best = INFINITY;
       int bestBin = 0;
       s.Axis = 0;
+      uint32_t occupied[3] = {};
+      for (int a = 0; a < 3; a++)
+        for (int k = 0; k < kBins; k++)
+          occupied[a] |= (uint32_t)(bins.Count[a][k] != 0) << k;
       for (int a = 0; a < 3; a++) {
         if (!(extent[a] > 0))
           continue;
-        // An empty bin leaves the box, the count and so the cost as they
-        // were: the right costs carry over, and on the left the same cost
-        // was offered at a lower bin already.
+        // Only the occupied bins change the box, the count and so the cost:
+        // rightCost[k] is the cost of the bins from k up, kept at each
+        // occupied bin above the first, and a left side is offered the cost
+        // of the first occupied bin above it.
         float rightCost[kBins];
         __m128 lo = _mm_set1_ps(1e30f), hi = _mm_set1_ps(-1e30f);
         int64_t count = 0;
-        float cost = -1.0f;
-        for (int k = kBins - 1; k > 0; k--) {
-          if (bins.Count[a][k]) {
-            lo = _mm_min_ps(bins.Lo[a][k], lo);
-            hi = _mm_max_ps(bins.Hi[a][k], hi);
-            count += bins.Count[a][k];
-            cost = (float)count * _HalfArea(lo, hi);
-          }
-          rightCost[k] = cost;
+        for (uint32_t m = occupied[a] & ~1u; m;) {
+          const int k = 31 - __builtin_clz(m);
+          m &= ~(1u << k);
+          lo = _mm_min_ps(bins.Lo[a][k], lo);
+          hi = _mm_max_ps(bins.Hi[a][k], hi);
+          count += bins.Count[a][k];
+          rightCost[k] = (float)count * _HalfArea(lo, hi);
         }
         lo = _mm_set1_ps(1e30f);
         hi = _mm_set1_ps(-1e30f);
         count = 0;
-        for (int k = 0; k < kBins - 1; k++) {
-          if (!bins.Count[a][k])
-            continue;
+        for (uint32_t m = occupied[a] & ~(1u << (kBins - 1)); m; m &= m - 1) {
+          const int k = __builtin_ctz(m);
           lo = _mm_min_ps(bins.Lo[a][k], lo);
           hi = _mm_max_ps(bins.Hi[a][k], hi);
           count += bins.Count[a][k];
-          if (rightCost[k + 1] < 0)
+          const uint32_t above = occupied[a] & (~0u << (k + 1));
+          if (!above)
             continue;
-          const float cost = (float)count * _HalfArea(lo, hi) + rightCost[k + 1];
+          const float cost = (float)count * _HalfArea(lo, hi) + rightCost[__builtin_ctz(above)];
           if (cost < best) {
             best = cost;
             bestBin = k;
@@ -354,26 +406,19 @@ struct _Builder {
         s.Left = 0;
         for (int k = 0; k <= bestBin; k++)
           s.Left += bins.Count[a][k];
-        _Partition(info, ids, n, s.Left, chunk, left, &s.LeftCentroids, &s.RightCentroids);
+        _Partition(info, ids, n, s.Left, chunk, threads, left, &s.LeftCentroids,
+                   &s.RightCentroids);
       } else {
-        // Each entry is passed once, by i on the left or by j on the right:
-        // its centroid then grows its side's bounds.
-        int64_t i = 0, j = n;
-        for (;;) {
-          for (; i < j && left(info[i]); i++)
-            s.LeftCentroids.Grow(info[i].Centroid, info[i].Centroid);
-          for (; i < j && !left(info[j - 1]); j--)
-            s.RightCentroids.Grow(info[j - 1].Centroid, info[j - 1].Centroid);
-          if (i >= j)
-            break;
-          std::swap(info[i], info[j - 1]);
-          std::swap(ids[i], ids[j - 1]);
-        }
-        s.Left = i;
+        s.Left = 0;
+        for (int k = 0; k <= bestBin; k++)
+          s.Left += bins.Count[a][k];
+        _SerialPartition(info, ids, n, s.Left, left, &s.LeftCentroids, &s.RightCentroids);
       }
       __m128 sides[2][2] = {{_mm_set1_ps(1e30f), _mm_set1_ps(-1e30f)},
                             {_mm_set1_ps(1e30f), _mm_set1_ps(-1e30f)}};
-      for (int k = 0; k < kBins; k++) {
+      // An empty bin's bounds leave a side's as they are.
+      for (uint32_t m = occupied[a]; m; m &= m - 1) {
+        const int k = __builtin_ctz(m);
         __m128 *side = sides[k > bestBin];
         side[0] = _mm_min_ps(bins.Lo[a][k], side[0]);
         side[1] = _mm_max_ps(bins.Hi[a][k], side[1]);
@@ -420,9 +465,9 @@ struct _Builder {
   }
 };
 
-// The top of the tree, split level by level: a large node's passes run on
-// the thread set, the smaller nodes of a level each on a thread of their
-// own. Below the top lie subtrees, left to the workers.
+// The top of the tree, split level by level: the passes of a level's large
+// nodes run on the thread set, the smaller nodes wait for the workers. Below
+// the top lie subtrees, left to the workers.
 struct _TopNode {
   Y3dBVHNode Node;
   int Left = -1, Right = -1;
@@ -486,9 +531,10 @@ struct _Top {
   }
 
   // Builds the whole tree over n primitives of the given bounds and bounds
-  // of centroids. While a level has fewer nodes than there are
-  // threads, its nodes are split one after the other, each on all threads
-  // in some four chunks per thread. The nodes below go to a queue, largest
+  // of centroids. While a level has fewer nodes than there are threads,
+  // its nodes of kParallelFrom primitives or more are split at once, each on
+  // its share of the threads in some four chunks per thread; the others go
+  // to the queue. The nodes below go to a queue, largest
   // first, that every thread takes from until it is empty and no thread is
   // still at work: a node above Threshold is split on its thread and its
   // children queued, a smaller one built whole as a subtree. False when
@@ -506,16 +552,32 @@ struct _Top {
     };
     std::vector<_Pending> queue;
     while (!level.empty() && (int64_t)level.size() < Threads) {
-      std::vector<_Pending> next;
-      for (_Pending &p : level) {
-        const int64_t chunk = std::max(kMinChunk, (p.Part.N + 4 * Threads - 1) / (4 * Threads));
-        if (small(p) || p.Part.N < std::max(kParallelFrom, 2 * chunk)) {
-          queue.push_back(std::move(p));
-          continue;
+      // The large nodes of a level are split at once, each on its share of
+      // the threads; the others wait in the queue.
+      std::vector<_Pending> large;
+      for (_Pending &p : level)
+        (small(p) || p.Part.N < kParallelFrom ? queue : large).push_back(std::move(p));
+      const int64_t count = std::max<int64_t>(1, (int64_t)large.size());
+      const int64_t share = (Threads + count - 1) / count;
+      std::vector<_Split> splits(large.size());
+      std::atomic<bool> failed{false};
+      _YThreads_ForEach((int64_t)large.size(), [&](int64_t i) {
+        const _Pending &p = large[(size_t)i];
+        const int64_t chunk = std::max(kMinChunk, (p.Part.N + 4 * share - 1) / (4 * share));
+        try {
+          splits[(size_t)i] = B.Split(p.Part.Begin, p.Part.N,
+                                      share > 1 && p.Part.N >= 2 * chunk ? chunk : 0, Known(p),
+                                      share);
+        } catch (...) {
+          failed = true;
         }
-        const _Split s = B.Split(p.Part.Begin, p.Part.N, chunk, Known(p));
+      });
+      if (failed)
+        return false;
+      std::vector<_Pending> next;
+      for (size_t i = 0; i < large.size(); i++) {
         _Pending children[2];
-        AddChildren(p, s, children);
+        AddChildren(large[i], splits[i], children);
         next.push_back(std::move(children[0]));
         next.push_back(std::move(children[1]));
       }

@@ -10,6 +10,7 @@
 #include "accel/RayTests.h"
 
 #include <immintrin.h>
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -105,18 +106,27 @@ template <int W> struct _Collapser {
 // distances where it enters them; the same arithmetic in every lane for
 // either width. Slab distances per axis from the near and far planes of the
 // ray's octant; a plane the ray lies in gives NaN, which the max and min
-// drop.
+// drop. The rows of the planes are chosen once per ray: a node is read as
+// six rows of bounds, the three lower ones first.
 struct _RayBoxes {
   float O[3], Inv[3];
-  int N[3];
+  int Near[3], Far[3];
 
   explicit _RayBoxes(const Y3dRay *ray)
   {
     for (int a = 0; a < 3; a++) {
       O[a] = ray->Origin[a];
       Inv[a] = ray->InvDirection[a];
-      N[a] = std::signbit(Inv[a]);
+      const bool negative = std::signbit(Inv[a]);
+      Near[a] = negative ? 3 + a : a;
+      Far[a] = negative ? a : 3 + a;
     }
+  }
+
+  template <int W> static const float *Row(const WideNodeOf<W> &node, int row)
+  {
+    static_assert(offsetof(WideNodeOf<W>, Hi) == sizeof(float[3][W]));
+    return (const float *)((const char *)&node + row * sizeof(float[W]));
   }
 
   int Test(const WideNode &node, float limit, float *t) const
@@ -124,10 +134,8 @@ struct _RayBoxes {
     __m128 near = _mm_setzero_ps(), far = _mm_set1_ps(limit);
     for (int a = 0; a < 3; a++) {
       const __m128 o = _mm_set1_ps(O[a]), inv = _mm_set1_ps(Inv[a]);
-      near = _mm_max_ps(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(N[a] ? node.Hi[a] : node.Lo[a]), o), inv),
-                        near);
-      far = _mm_min_ps(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(N[a] ? node.Lo[a] : node.Hi[a]), o), inv),
-                       far);
+      near = _mm_max_ps(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(Row(node, Near[a])), o), inv), near);
+      far = _mm_min_ps(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(Row(node, Far[a])), o), inv), far);
     }
     far = _mm_mul_ps(far, _mm_set1_ps(1.0000005f));
     _mm_store_ps(t, near);
@@ -139,16 +147,104 @@ struct _RayBoxes {
     __m256 near = _mm256_setzero_ps(), far = _mm256_set1_ps(limit);
     for (int a = 0; a < 3; a++) {
       const __m256 o = _mm256_set1_ps(O[a]), inv = _mm256_set1_ps(Inv[a]);
-      near = _mm256_max_ps(
-          _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(N[a] ? node.Hi[a] : node.Lo[a]), o), inv), near);
-      far = _mm256_min_ps(
-          _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(N[a] ? node.Lo[a] : node.Hi[a]), o), inv), far);
+      near = _mm256_max_ps(_mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(Row(node, Near[a])), o), inv),
+                           near);
+      far = _mm256_min_ps(_mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(Row(node, Far[a])), o), inv),
+                          far);
     }
     far = _mm256_mul_ps(far, _mm256_set1_ps(1.0000005f));
     _mm256_store_ps(t, near);
     return _mm256_movemask_ps(_mm256_cmp_ps(near, far, _CMP_LE_OS));
   }
 };
+
+// A child a walk is to visit, with the distance where the ray enters its box.
+struct _Entry {
+  uint64_t Ref;
+  float T;
+};
+
+// The children of a node in mask that are not empty, with their distances
+// t, into hits farthest first; returns their number.
+inline int _OrderHits(const WideNode &node, int mask, const float *t, _Entry *hits)
+{
+  int n = 0;
+  for (; mask; mask &= mask - 1) {
+    const int k = __builtin_ctz((unsigned)mask);
+    if (node.Child[k] == kEmpty)
+      continue;
+    const _Entry entry = {node.Child[k], t[k]};
+    int j = n++;
+    for (; j > 0 && hits[j - 1].T < entry.T; j--)
+      hits[j] = hits[j - 1];
+    hits[j] = entry;
+  }
+  return n;
+}
+
+// A compare-exchange step of a sorting network over eight keys: each lane
+// meets the lane of other that holds its partner's key, and the lanes in
+// High take the larger of the two.
+template <int High>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i _Exchange(__m256i keys, __m256i other)
+{
+  return _mm256_blend_epi32(_mm256_min_epu32(keys, other), _mm256_max_epu32(keys, other), High);
+}
+
+// As above for eight children. Two or fewer are ordered by a comparison;
+// more by a sorting network over keys that carry the distance's bits (a
+// distance is at least 0, so its bits order as the floats do) with the
+// child's slot in the lowest three, so that no branch waits on how the
+// distances compare. Children of nearly equal distances may come out in
+// either order; a walk's result does not depend on the order.
+[[gnu::target("avx2")]] inline int _OrderHits(const WideNode8 &node, int mask, const float *t,
+                                               _Entry *hits)
+{
+  const __m256i none = _mm256_set1_epi64x((long long)kEmpty);
+  const int empty =
+      _mm256_movemask_pd(_mm256_castsi256_pd(
+          _mm256_cmpeq_epi64(_mm256_load_si256((const __m256i *)&node.Child[0]), none))) |
+      _mm256_movemask_pd(_mm256_castsi256_pd(
+          _mm256_cmpeq_epi64(_mm256_load_si256((const __m256i *)&node.Child[4]), none)))
+          << 4;
+  mask &= ~empty;
+  const int n = __builtin_popcount((unsigned)mask);
+  if (n <= 2) {
+    if (n == 0)
+      return 0;
+    const int k0 = __builtin_ctz((unsigned)mask), k1 = 31 - __builtin_clz((unsigned)mask);
+    const _Entry a = {node.Child[k0], t[k0]}, b = {node.Child[k1], t[k1]};
+    if (n == 1)
+      hits[0] = a;
+    else if (a.T < b.T)
+      hits[0] = b, hits[1] = a;
+    else
+      hits[0] = a, hits[1] = b;
+    return n;
+  }
+  const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  const __m256i hit = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(mask), bits), bits);
+  // The keys of the children not hit sort last.
+  __m256i keys = _mm256_or_si256(
+      _mm256_andnot_si256(_mm256_set1_epi32(7), _mm256_castps_si256(_mm256_load_ps(t))),
+      _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  keys = _mm256_or_si256(keys, _mm256_andnot_si256(hit, _mm256_set1_epi32(-1)));
+  // Pairs, then runs of four, then all eight (a bitonic merge at each size).
+  keys = _Exchange<0xaa>(keys, _mm256_shuffle_epi32(keys, _MM_SHUFFLE(2, 3, 0, 1)));
+  keys = _Exchange<0xcc>(keys, _mm256_shuffle_epi32(keys, _MM_SHUFFLE(0, 1, 2, 3)));
+  keys = _Exchange<0xaa>(keys, _mm256_shuffle_epi32(keys, _MM_SHUFFLE(2, 3, 0, 1)));
+  keys = _Exchange<0xf0>(
+      keys, _mm256_permutevar8x32_epi32(keys, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)));
+  keys = _Exchange<0xcc>(keys, _mm256_shuffle_epi32(keys, _MM_SHUFFLE(1, 0, 3, 2)));
+  keys = _Exchange<0xaa>(keys, _mm256_shuffle_epi32(keys, _MM_SHUFFLE(2, 3, 0, 1)));
+  alignas(32) uint32_t sorted[8];
+  _mm256_store_si256((__m256i *)sorted, keys);
+  for (int i = 0; i < n; i++) {
+    const uint32_t k = sorted[n - 1 - i] & 7;
+    hits[i] = {node.Child[k], t[k]};
+  }
+  return n;
+}
 
 template <int W> const WideNodeOf<W> *_NodesOf(const WideTree &tree);
 template <> inline const WideNode *_NodesOf<4>(const WideTree &tree) { return tree.Nodes; }
@@ -186,10 +282,7 @@ template <int W, bool Defer = false, typename Leaf>
 {
   const WideNodeOf<W> *nodes = _NodesOf<W>(tree);
   const _RayBoxes boxes(ray);
-  struct Entry {
-    uint64_t Ref;
-    float T;
-  } stack[kStackSize<W>];
+  _Entry stack[kStackSize<W>];
   int top = 0;
   stack[top++] = {tree.Root, 0.0f};
   const bool defer = Defer && tree.NumOfBlocks >= kDeferFrom;
@@ -198,7 +291,7 @@ template <int W, bool Defer = false, typename Leaf>
     return leaf((uint32_t)ref, (uint32_t)((ref & ~kLeafBit) >> 32), &limit);
   };
   while (top > 0) {
-    Entry e = stack[--top];
+    _Entry e = stack[--top];
     if (e.T > limit + limit * kSlack)
       continue;
     // Down from e: the nearest child of each node is taken up at once, as if
@@ -217,20 +310,9 @@ template <int W, bool Defer = false, typename Leaf>
       }
       const WideNodeOf<W> &node = nodes[e.Ref];
       alignas(32) float t[W];
-      int mask = boxes.Test(node, limit + limit * kSlack, t);
-      // The hit children, farthest first.
-      Entry hits[W];
-      int n = 0;
-      for (; mask; mask &= mask - 1) {
-        const int k = __builtin_ctz((unsigned)mask);
-        if (node.Child[k] == kEmpty)
-          continue;
-        Entry entry = {node.Child[k], t[k]};
-        int j = n++;
-        for (; j > 0 && hits[j - 1].T < entry.T; j--)
-          hits[j] = hits[j - 1];
-        hits[j] = entry;
-      }
+      const int mask = boxes.Test(node, limit + limit * kSlack, t);
+      _Entry hits[W];
+      const int n = _OrderHits(node, mask, t, hits);
       if (n == 0)
         break;
       for (int k = 0; k < n - 1; k++) {
@@ -306,19 +388,46 @@ bool BuildWideTree(BVHObject *object, const std::vector<uint32_t> &order)
   WideTree &tree = object->Wide;
   std::vector<LeafSpan> leaves;
   try {
-    // Leaves in node order hold the pool in order; each starts a block.
-    std::vector<int64_t> leafBlock((size_t)bvh->NumOfNodes);
-    int64_t first = 0, blocks = 0;
-    for (int64_t i = 0; i < bvh->NumOfNodes; i++) {
-      leafBlock[(size_t)i] = blocks;
-      if ((bvh->Nodes[i].Flags & 3) != Y3DBVH_LEAF)
-        continue;
-      const int64_t count = bvh->Nodes[i].Flags >> 3;
-      leaves.push_back({first, count, blocks});
-      first += count;
-      blocks += BlocksFor(count);
+    // Leaves in node order hold the pool in order; each starts a block. The
+    // leaves, primitives and blocks of each range of nodes are counted on
+    // the thread set, then each range takes up from where the ones before
+    // it end.
+    constexpr int64_t kNodeChunk = 8192;
+    const int64_t numOfNodes = bvh->NumOfNodes;
+    struct Counts {
+      int64_t Leaves = 0, Primitives = 0, Blocks = 0;
+    };
+    std::vector<Counts> ends((size_t)((numOfNodes + kNodeChunk - 1) / kNodeChunk) + 1);
+    _YThreads_ForEachChunk(numOfNodes, kNodeChunk, [&](int64_t from, int64_t to) {
+      Counts &end = ends[(size_t)(from / kNodeChunk) + 1];
+      for (int64_t i = from; i < to; i++)
+        if ((bvh->Nodes[i].Flags & 3) == Y3DBVH_LEAF) {
+          const int64_t count = bvh->Nodes[i].Flags >> 3;
+          end.Leaves++;
+          end.Primitives += count;
+          end.Blocks += BlocksFor(count);
+        }
+    });
+    for (size_t c = 1; c < ends.size(); c++) {
+      ends[c].Leaves += ends[c - 1].Leaves;
+      ends[c].Primitives += ends[c - 1].Primitives;
+      ends[c].Blocks += ends[c - 1].Blocks;
     }
-    tree.NumOfBlocks = blocks;
+    leaves.resize((size_t)ends.back().Leaves);
+    std::vector<int64_t> leafBlock((size_t)numOfNodes);
+    _YThreads_ForEachChunk(numOfNodes, kNodeChunk, [&](int64_t from, int64_t to) {
+      Counts at = ends[(size_t)(from / kNodeChunk)];
+      for (int64_t i = from; i < to; i++) {
+        leafBlock[(size_t)i] = at.Blocks;
+        if ((bvh->Nodes[i].Flags & 3) != Y3DBVH_LEAF)
+          continue;
+        const int64_t count = bvh->Nodes[i].Flags >> 3;
+        leaves[(size_t)at.Leaves++] = {at.Primitives, count, at.Blocks};
+        at.Primitives += count;
+        at.Blocks += BlocksFor(count);
+      }
+    });
+    tree.NumOfBlocks = ends.back().Blocks;
     const bool wide8 = _Width == 8 || (_Width == 0 && _Avx2());
     if (!(wide8 ? _Collapse<8>(bvh, leafBlock, tree, &tree.Nodes8)
                 : _Collapse<4>(bvh, leafBlock, tree, &tree.Nodes)))
@@ -415,14 +524,16 @@ template <int W>
   });
 }
 
-[[gnu::target("avx2")]] bool _Closest8(const WideTree &tree, Y3dRay *ray, const void *exclude,
-                                       bool frontOnly, WideHit *best)
+[[gnu::target("avx2"), gnu::flatten]] bool _Closest8(const WideTree &tree, Y3dRay *ray,
+                                                     const void *exclude, bool frontOnly,
+                                                     WideHit *best)
 {
   return _Closest<8>(tree, ray, exclude, frontOnly, best);
 }
 
-[[gnu::target("avx2")]] bool _Shadow8(const WideTree &tree, Y3dRWAccelerator *thread,
-                                      Y3dRay *ray, const void *exclude, float maxDistance)
+[[gnu::target("avx2"), gnu::flatten]] bool _Shadow8(const WideTree &tree, Y3dRWAccelerator *thread,
+                                                    Y3dRay *ray, const void *exclude,
+                                                    float maxDistance)
 {
   return _Shadow<8>(tree, thread, ray, exclude, maxDistance);
 }

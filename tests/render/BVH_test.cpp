@@ -1,6 +1,7 @@
 // The BVH's node layout: leaves, splits of primitives that share a centroid,
 // the depth limit, bounds, and the shadow search's counters.
 #include "render/AccelScene.h"
+#include "render/RendererTest.h"
 #include "render/accel/Accelerators.h"
 #include "standins/SceneStandIns.h"
 
@@ -162,26 +163,19 @@ struct Digest {
 };
 
 // A soup large enough for the builder's multi-threaded passes, with some
-// triangles repeated so that closest hits tie at equal distances. The
-// digests were taken from the builder and searches as they were before they
-// were made faster: the tree and every hit (triangle, distance, u, v, front
-// flag, hit point) must come out bit for bit the same, over search nodes of
-// either width.
-class BVHDigests : public ::testing::TestWithParam<int> {
-  void TearDown() override { _Y3dBVH_SetSearchWidth(0); }
-};
-
-TEST_P(BVHDigests, TreeAndHitsMatchTheirDigests)
+// triangles repeated so that closest hits tie at equal distances.
+std::vector<Tri> DigestSoup()
 {
-  _Y3dBVH_SetSearchWidth(GetParam());
   std::vector<Tri> tris = Soup(120000, 0.012f, 31);
   for (size_t i = 0; i < 2000; i++)
     tris.push_back(tris[i * 37]);
-  Scene scene({MakeShape(tris)}, 2);
-  EXPECT_EQ(_Y3dBVH_SearchWidth(scene.Accelerator->BVH),
-            GetParam() == 8 && __builtin_cpu_supports("avx2") ? 8 : 4);
+  return tris;
+}
+
+// The digest of a whole tree: its nodes and every leaf's triangles.
+uint64_t TreeDigest(const Scene &scene)
+{
   const Y3dBVH *bvh = scene.Accelerator->BVH;
-  ASSERT_NE(bvh, nullptr);
   const Y3dRTriangle *first = &scene.Shapes[0]->triangles[0];
   Digest nodes;
   nodes.Add(bvh->NumOfNodes);
@@ -200,7 +194,30 @@ TEST_P(BVHDigests, TreeAndHitsMatchTheirDigests)
       nodes.Add(tri - first);
     }
   }
-  EXPECT_EQ(nodes.Value, 0x0bc28c606580f72full) << std::hex << nodes.Value;
+  return nodes.Value;
+}
+
+// The digests were taken from the builder and searches as they were before
+// they were made faster: the tree and every hit (triangle, distance, u, v,
+// front flag, hit point) must come out bit for bit the same, over search
+// nodes of either width.
+constexpr uint64_t kTreeDigest = 0x0bc28c606580f72full;
+
+class BVHDigests : public ::testing::TestWithParam<int> {
+  void TearDown() override { _Y3dBVH_SetSearchWidth(0); }
+};
+
+TEST_P(BVHDigests, TreeAndHitsMatchTheirDigests)
+{
+  _Y3dBVH_SetSearchWidth(GetParam());
+  const std::vector<Tri> tris = DigestSoup();
+  Scene scene({MakeShape(tris)}, 2);
+  EXPECT_EQ(_Y3dBVH_SearchWidth(scene.Accelerator->BVH),
+            GetParam() == 8 && __builtin_cpu_supports("avx2") ? 8 : 4);
+  ASSERT_NE(scene.Accelerator->BVH, nullptr);
+  const Y3dRTriangle *first = &scene.Shapes[0]->triangles[0];
+  const uint64_t tree = TreeDigest(scene);
+  EXPECT_EQ(tree, kTreeDigest) << std::hex << tree;
 
   std::vector<Y3dRay> rays = Rays(tris, 6000, 41);
   for (const Y3dRay &r : CameraRays(48, 48))
@@ -237,6 +254,20 @@ TEST_P(BVHDigests, TreeAndHitsMatchTheirDigests)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, BVHDigests, ::testing::Values(4, 8));
+
+// The top of the tree is split on as many threads as there are processors,
+// several nodes of a level at once: the tree is the same on any number.
+TEST(BVHBuild, TheTreeIsTheSameOnAnyNumberOfProcessors)
+{
+  const std::vector<Tri> tris = DigestSoup();
+  for (int count : {1, 3}) {
+    const renderer_test::Processors processors(count);
+    Scene scene({MakeShape(tris)}, 2);
+    ASSERT_NE(scene.Accelerator->BVH, nullptr);
+    const uint64_t tree = TreeDigest(scene);
+    EXPECT_EQ(tree, kTreeDigest) << count << " processors: " << std::hex << tree;
+  }
+}
 
 } // namespace bvh_test
 

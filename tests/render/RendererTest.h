@@ -44,25 +44,31 @@ inline Y3dRenderer *Hold(Y3dRenderer *renderer)
 
 inline void Release(void *object) { _Y_Delete((YObject *)object); }
 
-// The calling thread, and the workers it starts, run on one processor
-// while the object lives: a frame started then has one worker.
-class OneProcessor {
+// The calling thread, and the workers it starts, run on the first count of
+// its processors while the object lives: the thread jobs then use as many.
+class Processors {
   cpu_set_t Saved;
 
 public:
-  OneProcessor()
+  explicit Processors(int count)
   {
     sched_getaffinity(0, sizeof Saved, &Saved);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; c++)
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (int c = 0, n = 0; c < CPU_SETSIZE && n < count; c++)
       if (CPU_ISSET(c, &Saved)) {
-        CPU_SET(c, &one);
-        break;
+        CPU_SET(c, &some);
+        n++;
       }
-    sched_setaffinity(0, sizeof one, &one);
+    sched_setaffinity(0, sizeof some, &some);
   }
-  ~OneProcessor() { sched_setaffinity(0, sizeof Saved, &Saved); }
+  ~Processors() { sched_setaffinity(0, sizeof Saved, &Saved); }
+};
+
+// One processor: a frame started then has one worker.
+class OneProcessor : public Processors {
+public:
+  OneProcessor() : Processors(1) {}
 };
 
 // Every test starts and ends with an empty registry.
