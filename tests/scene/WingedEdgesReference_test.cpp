@@ -283,12 +283,14 @@ TEST(Y3dMesh_CreateWingedEdgesFromEdges, RecordsAsTheEarlierCodeMadeThem)
              std::swap(e.Start, e.End);
            edges.push_back(e);
          }
-         // And the first edge at the front of the grid's repeated before it.
+         // And the first edge at the front of the grid's repeated before it;
+         // the array with room for more edges than it holds.
          edges.insert(edges.begin(), edges[0]);
          free(m->Edges);
-         m->Edges = (Y3dEdge *)malloc(edges.size() * sizeof(Y3dEdge));
+         m->Edges = (Y3dEdge *)malloc((edges.size() + 7) * sizeof(Y3dEdge));
          memcpy(m->Edges, edges.data(), edges.size() * sizeof(Y3dEdge));
-         m->NumOfEdges = m->EdgesAllocated = (int64_t)edges.size();
+         m->NumOfEdges = (int64_t)edges.size();
+         m->EdgesAllocated = m->NumOfEdges + 7;
        },
        true, true},
   };
@@ -339,6 +341,11 @@ TEST(Y3dMesh_CreateWingedEdgesFromEdges, RecordsAsTheEarlierCodeMadeThem)
         const std::string out =
             Printed([&] { Y3dMesh_CreateWingedEdgesFromEdges(t.M, keepLinks); });
         const Made made = MadeOf(t.M);
+        // A record for every allocated edge, those past the edges empty.
+        for (int64_t e = t.M->NumOfEdges; e < t.M->EdgesAllocated; e++) {
+          const Y3dWingedEdge &w = t.M->WingedEdges[e];
+          EXPECT_TRUE(!w.Polygons && w.Polygons_Count == 0 && w.Polygons_CountAllocated == 0) << e;
+        }
         if (atOnce) {
           EXPECT_TRUE(made.Wings == expected.Wings);
           EXPECT_EQ(made.Allocated, expected.Allocated);
