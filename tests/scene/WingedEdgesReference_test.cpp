@@ -4,7 +4,8 @@
 // a large mesh's sides gathered per edge from a 32-byte record per corner
 // with each entry made from its polygon afterwards. Meshes with repeated,
 // reversed and shared (non-manifold) edges, holes, a polygon along an edge
-// and back, a polygon too long for a packed entry and an empty group.
+// and back, a polygon too long for a packed entry, three nodes whose third
+// repeats an outline corner and an empty group.
 #include "MeshTest.h"
 
 #include "scene/MeshInternal.h"
@@ -319,11 +320,16 @@ TEST(Y3dMesh_CreateWingedEdgesFromEdges, RecordsAsTheEarlierCodeMadeThem)
         outline.push_back(W);
         outline.push_back(2 * W + 1);
         others.push_back(outline);
+        // Three nodes of which the outline takes two, the third naming the
+        // first corner again (made so below).
+        others.push_back({extra + 15, extra + 16, extra + 15});
       }
       Y3dMesh_PolyGroupAdd(t.M); // an empty group first
       t.Group(triangles, Y3DVERTEXNODE_EDGE_INDEX);
-      if (!others.empty())
-        t.Group(others, Y3DVERTEXNODE_EDGE_INDEX);
+      if (!others.empty()) {
+        Y3dPolyGroup *g = t.Group(others, Y3DVERTEXNODE_EDGE_INDEX);
+        g->Polygons[g->Polygons_Count - 1].NumOfExteriorVertices = 2;
+      }
       Y3dMesh_CreateEdgesFromPolygons(&t.V, nullptr, 0, 0);
       c.Edit(t.M);
       for (const int keepLinks : {1, 0}) {
