@@ -49,27 +49,6 @@ Y3dWingedEdgePolygon _WingedEntry(Y3dPolygon *p, int32_t nodeSize, int64_t group
   return entry;
 }
 
-// _WingedEntry for the side of p from node a to node b at the edge: in a
-// triangle whose third corner is neither of the edge's ends, the side's own
-// positions, with no search over the nodes.
-Y3dWingedEdgePolygon _SideEntry(Y3dPolygon *p, int32_t nodeSize, int64_t group, const Y3dEdge *edge,
-                                uint32_t word, int64_t a, int64_t b)
-{
-  if (p->NumOfVertexNodes == 3 && a != b && a >= 0 && b >= 0 && a < 3 && b < 3) {
-    const int32_t va = _Index(p->VertexNodes, nodeSize, a);
-    const int32_t vb = _Index(p->VertexNodes, nodeSize, b);
-    const int32_t vc = _Index(p->VertexNodes, nodeSize, 3 - a - b);
-    const bool forward = va == edge->Start && vb == edge->End;
-    if ((forward || (va == edge->End && vb == edge->Start)) && vc != edge->Start &&
-        vc != edge->End) {
-      const int64_t low = forward ? a : b, high = forward ? b : a;
-      const int64_t exterior = p->NumOfExteriorVertices;
-      return {p, group, low, high, _WingedFlags(word, low >= exterior && high >= exterior)};
-    }
-  }
-  return _WingedEntry(p, nodeSize, group, edge, word);
-}
-
 } // namespace
 
 bool _WingedAddPolygon(Y3dWingedEdge *winged, Y3dPolygon *p, int32_t nodeSize, int64_t group,
@@ -479,7 +458,7 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
           }
           const uint32_t word = _WalkWord(start, va, vb);
           slot[a] = {word | (uint32_t)found,
-                     _PackEntry(_SideEntry(p, nodeSize, k, &mesh->Edges[found], word, a, b))};
+                     _PackEntry(_WingedEntry(p, nodeSize, k, &mesh->Edges[found], word))};
           _WriteEdgeIndex(p, nodeSize, offset, a, word, found);
         });
       }
