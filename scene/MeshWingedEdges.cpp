@@ -9,6 +9,7 @@
 #include "ycore/ResourceList.h"
 #include "ycore/Result.h"
 #include "ycore/StrNumber.h"
+#include "ycore/SysInfo.h"
 #include "ycore/Time.h"
 #include "ycore/ThreadJobs.h"
 
@@ -487,8 +488,11 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
   if (!block)
     return false;
   auto *lists = (Y3dWingedEdgePolygon *)(block + records);
-  for (int64_t e = 0; e < edges; e++)
-    block[e] = {first[(size_t)e] < first[(size_t)e + 1] ? lists + first[(size_t)e] : nullptr, 0, 0};
+  _YThreads_ForEachChunk(edges, kChunk * 64, [&](int64_t from, int64_t to) {
+    for (int64_t e = from; e < to; e++)
+      block[e] = {first[(size_t)e] < first[(size_t)e + 1] ? lists + first[(size_t)e] : nullptr, 0,
+                  0};
+  });
   if (records > edges)
     memset(block + edges, 0, (size_t)(records - edges) * sizeof(Y3dWingedEdge));
   first.reset();
@@ -496,30 +500,38 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
   mesh->WingedEdges = block;
   // The entries in walk order, each polygon once at an edge: a polygon's
   // sides lie side by side in the walk, so a polygon met again at an edge
-  // is the last one listed there.
-  for (int64_t k = 0; k < groups; k++) {
-    Y3dPolyGroup *g = mesh->PolyGroups[k];
-    for (int64_t j = 0; j < g->Polygons_Count; j++) {
-      Y3dPolygon *p = &g->Polygons[j];
-      const int64_t at = groupFirst[(size_t)k] + j;
-      for (uint32_t i = slotFirst[(size_t)at]; i < slotFirst[(size_t)at + 1]; i++) {
-        const auto [word, packed] = words[(size_t)i];
-        if (word == kNoEdge)
-          continue;
-        const int64_t e = word & Y3DEDGEINDEX_MASK;
-        Y3dWingedEdge &w = block[e];
-        if (w.Polygons_Count > 0 && w.Polygons[w.Polygons_Count - 1].Polygon == p)
-          continue;
-        Y3dWingedEdgePolygon &entry = w.Polygons[w.Polygons_Count++];
-        w.Polygons_CountAllocated = w.Polygons_Count;
-        if (packed == kUnpacked)
-          entry = _WingedEntry(p, g->Base.VertexNodeSize, k, &mesh->Edges[e], word);
-        else
-          entry = {p, k, packed & 0x7FFF, packed >> 15 & 0x7FFF,
-                   _WingedFlags(word, packed >> 30 & 1)};
+  // is the last one listed there. The edges are cut into one range per
+  // thread; each range's thread goes through every corner and fills the
+  // lists of its own edges alone.
+  int64_t threads = 1;
+  Y_GetCPUInfo(nullptr, nullptr, &threads);
+  const int64_t parts = std::clamp<int64_t>(threads, 1, std::max<int64_t>(edges / (kChunk * 4), 1));
+  _YThreads_ForEachChunk(parts, 1, [&](int64_t from, int64_t to) {
+    const int64_t low = edges * from / parts, high = edges * to / parts;
+    for (int64_t k = 0; k < groups; k++) {
+      Y3dPolyGroup *g = mesh->PolyGroups[k];
+      for (int64_t j = 0; j < g->Polygons_Count; j++) {
+        Y3dPolygon *p = &g->Polygons[j];
+        const int64_t at = groupFirst[(size_t)k] + j;
+        for (uint32_t i = slotFirst[(size_t)at]; i < slotFirst[(size_t)at + 1]; i++) {
+          const auto [word, packed] = words[(size_t)i];
+          const int64_t e = word & Y3DEDGEINDEX_MASK;
+          if (word == kNoEdge || e < low || e >= high)
+            continue;
+          Y3dWingedEdge &w = block[e];
+          if (w.Polygons_Count > 0 && w.Polygons[w.Polygons_Count - 1].Polygon == p)
+            continue;
+          Y3dWingedEdgePolygon &entry = w.Polygons[w.Polygons_Count++];
+          w.Polygons_CountAllocated = w.Polygons_Count;
+          if (packed == kUnpacked)
+            entry = _WingedEntry(p, g->Base.VertexNodeSize, k, &mesh->Edges[e], word);
+          else
+            entry = {p, k, packed & 0x7FFF, packed >> 15 & 0x7FFF,
+                     _WingedFlags(word, packed >> 30 & 1)};
+        }
       }
     }
-  }
+  });
   return true;
 }
 
