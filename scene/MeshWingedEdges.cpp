@@ -9,6 +9,7 @@
 #include "ycore/ResourceList.h"
 #include "ycore/Result.h"
 #include "ycore/StrNumber.h"
+#include "ycore/SysInfo.h"
 #include "ycore/Time.h"
 #include "ycore/ThreadJobs.h"
 
@@ -374,15 +375,6 @@ uint32_t _PackEntry(const Y3dWingedEdgePolygon &entry)
          (entry.Flags & Y3DWINGED_HOLE ? 1u << 30 : 0u);
 }
 
-// A side as the edges' lists are gathered: the polygon's place in the mesh
-// (its groups' polygons one after the other), the side's edge index word
-// (the walk word with the edge) and its packed entry.
-struct _EdgeSide {
-  uint32_t Polygon;
-  uint32_t Word;
-  uint32_t Entry;
-};
-
 // Large meshes whose every side has its edge: the sides' edges are found
 // on the thread set, then each edge's polygons are listed in walk order,
 // so that the winged edges and edge indices are those of _WingedWalk.
@@ -392,8 +384,8 @@ struct _EdgeSide {
 // edge at all (the side is passed over).
 // A side is kept in 8 bytes at its corner, the word written there (an edge
 // index below Y3DEDGEINDEX_MASK) and its entry made while the polygon is
-// at hand, and in 12 bytes at its edge; meshes beyond those sizes take the
-// walk.
+// at hand; the lists are then filled from the corners in walk order, each
+// at its place in the block. Meshes beyond those sizes take the walk.
 template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
 {
   enum { kChunk = 1024 };
@@ -476,71 +468,67 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
   for (uint8_t o : odd)
     if (o)
       return false;
-  // Each edge's sides in walk order, by a counting sort that fills each
-  // edge's range from its end (the slots taken backwards), leaving first[e]
-  // at the range's start.
+  // Each edge's list in the block at the place its sides' count gives it:
+  // first[e] the sum of the sides of the edges before e.
   auto first = _Scratch<uint32_t>((size_t)edges + 1);
   if (!first)
     return false;
   std::fill(first.get(), first.get() + edges + 1, 0u);
   for (int64_t i = 0; i < slots; i++)
     if (words[(size_t)i].first != kNoEdge)
-      first[(size_t)(words[(size_t)i].first & Y3DEDGEINDEX_MASK)]++;
+      first[(size_t)(words[(size_t)i].first & Y3DEDGEINDEX_MASK) + 1]++;
   for (int64_t e = 0; e < edges; e++)
     first[(size_t)e + 1] += first[(size_t)e];
-  auto order = _Scratch<_EdgeSide>((size_t)std::max<uint32_t>(first[(size_t)edges], 1));
-  if (!order)
-    return false;
-  for (int64_t at = polygons - 1; at >= 0; at--)
-    for (int64_t i = (int64_t)slotFirst[(size_t)at + 1] - 1; i >= (int64_t)slotFirst[(size_t)at];
-         i--) {
-      const auto [word, entry] = words[(size_t)i];
-      if (word != kNoEdge)
-        order[--first[(size_t)(word & Y3DEDGEINDEX_MASK)]] = {(uint32_t)at, word, entry};
-    }
-  words.reset();
-  // The lists go into the records' own allocation, after the records, each
-  // edge's at the place of its first side: one block for all of them, that
-  // Y3dWingedEdges_Free frees with the records.
+  // The lists go into the records' own allocation, after the records: one
+  // block for all of them, that Y3dWingedEdges_Free frees with the records.
   const int64_t records = _WingedRecords(mesh), sides = first[(size_t)edges];
   auto *block = (Y3dWingedEdge *)_Y_MallocLarge((size_t)records * sizeof(Y3dWingedEdge) +
                                                     (size_t)sides * sizeof(Y3dWingedEdgePolygon),
                                                 false);
   if (!block)
     return false;
-  memset(block, 0, (size_t)records * sizeof(Y3dWingedEdge));
+  auto *lists = (Y3dWingedEdgePolygon *)(block + records);
+  _YThreads_ForEachChunk(edges, kChunk * 64, [&](int64_t from, int64_t to) {
+    for (int64_t e = from; e < to; e++)
+      block[e] = {first[(size_t)e] < first[(size_t)e + 1] ? lists + first[(size_t)e] : nullptr, 0,
+                  0};
+  });
+  if (records > edges)
+    memset(block + edges, 0, (size_t)(records - edges) * sizeof(Y3dWingedEdge));
+  first.reset();
   free(mesh->WingedEdges);
   mesh->WingedEdges = block;
-  auto *lists = (Y3dWingedEdgePolygon *)(block + records);
-  // Each edge's entries, each polygon once: a polygon's sides lie side by
-  // side in the walk, so a polygon met again at an edge follows its first
-  // side there.
-  _YThreads_ForEachChunk(edges, kChunk * 4, [&](int64_t from, int64_t to) {
-    for (int64_t e = from; e < to; e++) {
-      const uint32_t begin = first[(size_t)e], end = first[(size_t)e + 1];
-      if (begin == end)
-        continue;
-      int32_t count = 1;
-      for (uint32_t i = begin + 1; i < end; i++)
-        count += order[i].Polygon != order[i - 1].Polygon;
-      Y3dWingedEdge &w = block[e];
-      w.Polygons = lists + begin;
-      w.Polygons_CountAllocated = count;
-      for (uint32_t i = begin; i < end; i++) {
-        const _EdgeSide &side = order[i];
-        if (i > begin && side.Polygon == order[i - 1].Polygon)
-          continue;
-        const int64_t k = std::upper_bound(groupFirst.begin(), groupFirst.end(),
-                                           (int64_t)side.Polygon) -
-                          groupFirst.begin() - 1;
-        Y3dPolyGroup *g = mesh->PolyGroups[k];
-        Y3dPolygon *p = &g->Polygons[side.Polygon - groupFirst[(size_t)k]];
-        Y3dWingedEdgePolygon &entry = w.Polygons[w.Polygons_Count++];
-        if (side.Entry == kUnpacked)
-          entry = _WingedEntry(p, g->Base.VertexNodeSize, k, &mesh->Edges[e], side.Word);
-        else
-          entry = {p, k, side.Entry & 0x7FFF, side.Entry >> 15 & 0x7FFF,
-                   _WingedFlags(side.Word, side.Entry >> 30 & 1)};
+  // The entries in walk order, each polygon once at an edge: a polygon's
+  // sides lie side by side in the walk, so a polygon met again at an edge
+  // is the last one listed there. The edges are cut into one range per
+  // thread; each range's thread goes through every corner and fills the
+  // lists of its own edges alone.
+  int64_t threads = 1;
+  Y_GetCPUInfo(nullptr, nullptr, &threads);
+  const int64_t parts = std::clamp<int64_t>(threads, 1, std::max<int64_t>(edges / (kChunk * 4), 1));
+  _YThreads_ForEachChunk(parts, 1, [&](int64_t from, int64_t to) {
+    const int64_t low = edges * from / parts, high = edges * to / parts;
+    for (int64_t k = 0; k < groups; k++) {
+      Y3dPolyGroup *g = mesh->PolyGroups[k];
+      for (int64_t j = 0; j < g->Polygons_Count; j++) {
+        Y3dPolygon *p = &g->Polygons[j];
+        const int64_t at = groupFirst[(size_t)k] + j;
+        for (uint32_t i = slotFirst[(size_t)at]; i < slotFirst[(size_t)at + 1]; i++) {
+          const auto [word, packed] = words[(size_t)i];
+          const int64_t e = word & Y3DEDGEINDEX_MASK;
+          if (word == kNoEdge || e < low || e >= high)
+            continue;
+          Y3dWingedEdge &w = block[e];
+          if (w.Polygons_Count > 0 && w.Polygons[w.Polygons_Count - 1].Polygon == p)
+            continue;
+          Y3dWingedEdgePolygon &entry = w.Polygons[w.Polygons_Count++];
+          w.Polygons_CountAllocated = w.Polygons_Count;
+          if (packed == kUnpacked)
+            entry = _WingedEntry(p, g->Base.VertexNodeSize, k, &mesh->Edges[e], word);
+          else
+            entry = {p, k, packed & 0x7FFF, packed >> 15 & 0x7FFF,
+                     _WingedFlags(word, packed >> 30 & 1)};
+        }
       }
     }
   });

@@ -4,7 +4,8 @@
 // a large mesh's sides gathered per edge from a 32-byte record per corner
 // with each entry made from its polygon afterwards. Meshes with repeated,
 // reversed and shared (non-manifold) edges, holes, a polygon along an edge
-// and back, a polygon too long for a packed entry and an empty group.
+// and back, a polygon too long for a packed entry, three nodes whose third
+// repeats an outline corner and an empty group.
 #include "MeshTest.h"
 
 #include "scene/MeshInternal.h"
@@ -283,12 +284,14 @@ TEST(Y3dMesh_CreateWingedEdgesFromEdges, RecordsAsTheEarlierCodeMadeThem)
              std::swap(e.Start, e.End);
            edges.push_back(e);
          }
-         // And the first edge at the front of the grid's repeated before it.
+         // And the first edge at the front of the grid's repeated before it;
+         // the array with room for more edges than it holds.
          edges.insert(edges.begin(), edges[0]);
          free(m->Edges);
-         m->Edges = (Y3dEdge *)malloc(edges.size() * sizeof(Y3dEdge));
+         m->Edges = (Y3dEdge *)malloc((edges.size() + 7) * sizeof(Y3dEdge));
          memcpy(m->Edges, edges.data(), edges.size() * sizeof(Y3dEdge));
-         m->NumOfEdges = m->EdgesAllocated = (int64_t)edges.size();
+         m->NumOfEdges = (int64_t)edges.size();
+         m->EdgesAllocated = m->NumOfEdges + 7;
        },
        true, true},
   };
@@ -317,11 +320,16 @@ TEST(Y3dMesh_CreateWingedEdgesFromEdges, RecordsAsTheEarlierCodeMadeThem)
         outline.push_back(W);
         outline.push_back(2 * W + 1);
         others.push_back(outline);
+        // Three nodes of which the outline takes two, the third naming the
+        // first corner again (made so below).
+        others.push_back({extra + 15, extra + 16, extra + 15});
       }
       Y3dMesh_PolyGroupAdd(t.M); // an empty group first
       t.Group(triangles, Y3DVERTEXNODE_EDGE_INDEX);
-      if (!others.empty())
-        t.Group(others, Y3DVERTEXNODE_EDGE_INDEX);
+      if (!others.empty()) {
+        Y3dPolyGroup *g = t.Group(others, Y3DVERTEXNODE_EDGE_INDEX);
+        g->Polygons[g->Polygons_Count - 1].NumOfExteriorVertices = 2;
+      }
       Y3dMesh_CreateEdgesFromPolygons(&t.V, nullptr, 0, 0);
       c.Edit(t.M);
       for (const int keepLinks : {1, 0}) {
@@ -339,6 +347,11 @@ TEST(Y3dMesh_CreateWingedEdgesFromEdges, RecordsAsTheEarlierCodeMadeThem)
         const std::string out =
             Printed([&] { Y3dMesh_CreateWingedEdgesFromEdges(t.M, keepLinks); });
         const Made made = MadeOf(t.M);
+        // A record for every allocated edge, those past the edges empty.
+        for (int64_t e = t.M->NumOfEdges; e < t.M->EdgesAllocated; e++) {
+          const Y3dWingedEdge &w = t.M->WingedEdges[e];
+          EXPECT_TRUE(!w.Polygons && w.Polygons_Count == 0 && w.Polygons_CountAllocated == 0) << e;
+        }
         if (atOnce) {
           EXPECT_TRUE(made.Wings == expected.Wings);
           EXPECT_EQ(made.Allocated, expected.Allocated);
