@@ -300,6 +300,9 @@ _RowLanesFunc _RowLanes(const _LaneLevels &t)
 // calling the functions.
 constexpr int64_t _SamplesForThresholds = 1 << 16;
 
+// Pixels of the float job per thread, and per claim of a thread.
+constexpr int64_t _PixelsPerThread = 1 << 14, _PixelsPerClaim = 1 << 13;
+
 // Rows from to to - 1 of the tone-mapping job.
 void _TonemapRows(const _TonemapJob *job, int64_t from, int64_t to)
 {
@@ -480,14 +483,16 @@ int _YpTonemapRows(const YpToneMapper *toneMapper, int64_t width, int64_t height
     job.LaneLevels = &job.Prepared->LaneLevels;
     job.RowLanes = _RowLanes(*job.LaneLevels);
   }
-  // A thread for every megapixel at most, each claiming some 2^14 pixels at
-  // a time: a thread started for less (a few milliseconds of work) costs
-  // more than it saves on a busy machine, so pictures below two megapixels
-  // are done on the calling thread alone.
+  // The pool's workers are parked between jobs, so a thread costs a wake-up
+  // of some microseconds rather than a start: one pays for itself from
+  // about 8192 pixels of its own (some 20 microseconds of work). A thread
+  // for every 16384 pixels, each claiming 8192 at a time, so that a
+  // descheduled worker holds back little of the job.
   const int64_t pixels = width * height;
-  const int64_t threads = std::max<int64_t>(1, std::min(YThreads_OptimalThreadCount(), pixels >> 20));
+  const int64_t threads =
+      std::max<int64_t>(1, std::min(YThreads_OptimalThreadCount(), pixels / _PixelsPerThread));
   _YThreads_ForEachChunk(
-      height, std::max<int64_t>(1, ((int64_t)1 << 14) / std::max<int64_t>(width, 1)),
+      height, std::max<int64_t>(1, _PixelsPerClaim / std::max<int64_t>(width, 1)),
       [&](int64_t from, int64_t to) { _TonemapRows(&job, from, to); }, threads);
   return 0;
 }
