@@ -73,20 +73,25 @@ struct _SearchNode {
 
 enum { kLineNodes = 8 };
 
-// The children of a split of the searches' copy, chosen without branches:
-// the slot in the line is as good as random along a walk.
+// The children of a split of the searches' copy.
 [[gnu::always_inline]] inline void _Children(const _SearchNode *search, const _SearchNode *node,
                                              const _SearchNode **below,
                                              const _SearchNode **above)
 {
-  const size_t at = (size_t)(node - search), slot = at & (kLineNodes - 1);
-  const size_t where = node->Flags >> 2;
-  const size_t pair = where & 1;
-  const size_t far = pair ? where - 1 : where * (kLineNodes / 2);
-  const size_t first = slot < 3 ? at + slot + 1 : far;
-  const size_t step = slot < 3 || pair ? 1 : kLineNodes;
-  *below = search + first;
-  *above = search + first + step;
+  const uintptr_t slot = ((uintptr_t)node / sizeof(_SearchNode)) & (kLineNodes - 1);
+  if (slot < 3) {
+    *below = node + slot + 1;
+    *above = node + slot + 2;
+    return;
+  }
+  const uint32_t where = node->Flags >> 2;
+  if (where & 1) {
+    *below = search + (where - 1);
+    *above = *below + 1;
+  } else {
+    *below = search + (size_t)where * (kLineNodes / 2);
+    *above = *below + kLineNodes;
+  }
 }
 
 // The KD-tree object: the exported record, then the searches' copy of the
