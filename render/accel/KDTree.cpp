@@ -54,15 +54,8 @@ struct _Bin {
   float Largest;
 };
 
-// A node of the searches' copy: the split position, or the leaf's first
-// triangle block. The copy is laid out in 64-byte lines of eight nodes, each
-// line three levels of a subtree in heap order: slot 0 the subtree's root,
-// the children of slot k < 3 at slots 2k + 1 (below) and 2k + 2 (above), so
-// that a walk reads one line for three levels. Slot 7 is not used. A split
-// in slots 3 to 6 keeps where its children are in Flags >> 2: an even value
-// 2L for the roots of lines L (below) and L + 1 (above), an odd value 2P + 1
-// for two leaves side by side, nodes 2P and 2P + 1 of the copy (leaf pairs
-// share lines of their own).
+// A node of the searches' copy, at the index of its exported node: the
+// split position, or the leaf's first triangle block.
 struct _SearchNode {
   union {
     float Split;
@@ -70,29 +63,6 @@ struct _SearchNode {
   };
   uint32_t Flags;
 };
-
-enum { kLineNodes = 8 };
-
-// The children of a split of the searches' copy.
-[[gnu::always_inline]] inline void _Children(const _SearchNode *search, const _SearchNode *node,
-                                             const _SearchNode **below,
-                                             const _SearchNode **above)
-{
-  const uintptr_t slot = ((uintptr_t)node / sizeof(_SearchNode)) & (kLineNodes - 1);
-  if (slot < 3) {
-    *below = node + slot + 1;
-    *above = node + slot + 2;
-    return;
-  }
-  const uint32_t where = node->Flags >> 2;
-  if (where & 1) {
-    *below = search + (where - 1);
-    *above = *below + 1;
-  } else {
-    *below = search + (size_t)where * (kLineNodes / 2);
-    *above = *below + kLineNodes;
-  }
-}
 
 // The KD-tree object: the exported record, then the searches' copy of the
 // nodes (half their size) and every leaf's triangles in blocks of four, in
@@ -1008,75 +978,6 @@ void *_HugeAlloc(size_t bytes)
   return p;
 }
 
-// Lays the searches' nodes (flat, at their exported indices: the below
-// child next to its parent, the above child at Flags >> 2) out in lines of
-// three levels each, as _SearchNode describes. The lines that the bottom of
-// a line leads to are taken two at a time, the subtrees under them laid out
-// depth first, so that a subtree's lines lie together.
-bool _LayOutSearch(_KDObject *kd, const _SearchNode *flat, int64_t count)
-{
-  if (count <= 0)
-    return false;
-  struct Pending {
-    int64_t Node, Line;
-  };
-  std::vector<_SearchNode> lines(kLineNodes);
-  std::vector<Pending> pending{{0, 0}};
-  int64_t pairs = 0, pairLine = -1; // leaf pairs taken, the line they go to
-  constexpr int64_t kMaxWhere = int64_t(1) << 29;
-  auto isLeaf = [&](int64_t i) { return (flat[i].Flags & 3) == 3; };
-  while (!pending.empty()) {
-    const Pending p = pending.back();
-    pending.pop_back();
-    int64_t heap[kLineNodes - 1];
-    std::fill(std::begin(heap), std::end(heap), -1);
-    heap[0] = p.Node;
-    for (int k = 0; k < kLineNodes - 1; k++) {
-      const int64_t i = heap[k];
-      if (i < 0)
-        continue;
-      _SearchNode node = flat[i];
-      if (!isLeaf(i)) {
-        const int64_t below = i + 1, above = flat[i].Flags >> 2;
-        if (below >= count || above >= count || above <= i)
-          return false;
-        node.Flags &= 3;
-        if (k < 3) {
-          heap[2 * k + 1] = below;
-          heap[2 * k + 2] = above;
-        } else if (isLeaf(below) && isLeaf(above)) {
-          if (pairs % (kLineNodes / 2) == 0) {
-            pairLine = (int64_t)lines.size() / kLineNodes;
-            lines.resize(lines.size() + kLineNodes);
-          }
-          const int64_t at = pairLine * kLineNodes + 2 * (pairs++ % (kLineNodes / 2));
-          if (at / 2 >= kMaxWhere)
-            return false;
-          lines[(size_t)at] = flat[below];
-          lines[(size_t)at + 1] = flat[above];
-          node.Flags |= (uint32_t)(at + 1) << 2;
-        } else {
-          const int64_t line = (int64_t)lines.size() / kLineNodes;
-          if (line + 1 >= kMaxWhere)
-            return false;
-          lines.resize(lines.size() + 2 * kLineNodes);
-          node.Flags |= (uint32_t)(2 * line) << 2;
-          // The above side first on the stack: the below side is laid out
-          // next, right after its parent's line.
-          pending.push_back({above, line + 1});
-          pending.push_back({below, line});
-        }
-      }
-      lines[(size_t)(p.Line * kLineNodes + k)] = node;
-    }
-  }
-  kd->Search = (_SearchNode *)_HugeAlloc(lines.size() * sizeof(_SearchNode));
-  if (!kd->Search)
-    return false;
-  memcpy(kd->Search, lines.data(), lines.size() * sizeof(_SearchNode));
-  return true;
-}
-
 // Makes the searches' copy of the finished tree: the nodes, and every leaf's
 // triangles (leafPrimitives, in node order) in blocks keyed by their mailbox
 // index (kNoMailbox for those in one leaf only).
@@ -1084,8 +985,9 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
 {
   const Y3dKDTree *tree = &kd->Public;
   const int64_t count = tree->NextFreeNodeIndex, n = tree->NumOfPrimitives;
-  // The nodes at their exported indices first, laid out in lines below.
-  std::vector<_SearchNode> flat((size_t)std::max<int64_t>(count, 1));
+  kd->Search = (_SearchNode *)_HugeAlloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode));
+  if (!kd->Search)
+    return false;
   // The nodes in chunks on the thread set: each chunk's leaves, references
   // and blocks counted first, so that each knows where its leaves start.
   struct Counts {
@@ -1117,7 +1019,7 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
     Counts at = chunks[(size_t)(from / kNodeChunk)];
     for (int64_t i = from; i < to; i++) {
       const Y3dKDTreeNode &node = tree->Nodes[i];
-      _SearchNode &search = flat[(size_t)i];
+      _SearchNode &search = kd->Search[i];
       search.Flags = node.Flags;
       if ((node.Flags & 3) != 3) {
         search.Split = node.Split;
@@ -1173,7 +1075,7 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
     const int32_t p = leafPrimitives[i];
     return std::pair<Y3dRTriangle *, uint32_t>(tree->Primitives[p], keys[(size_t)p]);
   });
-  return _LayOutSearch(kd, flat.data(), count);
+  return true;
 }
 
 // One entry of the traversal stack: a node with the distance and point where
@@ -1336,8 +1238,7 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
     while ((node->Flags & 3) != 3) {
       const int a = (int)(node->Flags & 3);
       const float p = node->Split;
-      const _SearchNode *below, *above;
-      _Children(kd->Search, node, &below, &above);
+      const _SearchNode *below = node + 1, *above = kd->Search + (node->Flags >> 2);
       const float in = stack[en].Point[a], out = stack[ex].Point[a];
       bool toBelow, toAbove;
       if (d[a] == 0) {

@@ -7,7 +7,6 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -121,56 +120,6 @@ TEST(KDTreeSearch, MailboxesTestAStraddlingTriangleOnce)
     stamped += scene.Thread.Mailboxes[i].RayId == before + 1;
   EXPECT_GT(stamped, 0);
   EXPECT_GE((int64_t)scene.Thread.RayStats.PrimitiveVisits, stamped);
-}
-
-// The depth of the deepest leaf below node i of an exported tree.
-int TreeDepth(const Y3dKDTree *tree, int64_t i)
-{
-  const uint32_t flags = tree->Nodes[i].Flags;
-  if ((flags & 3) == 3)
-    return 0;
-  return 1 + std::max(TreeDepth(tree, i + 1), TreeDepth(tree, flags >> 2));
-}
-
-// Trees from a single leaf to several levels: the search's copy of the nodes
-// has splits whose children lie in the same 64-byte line, in two lines of
-// their own, or as two leaves side by side, and every search agrees with
-// testing each triangle.
-TEST(KDTreeSearch, SmallTreesAgreeWithBruteForce)
-{
-  int deepest = 0;
-  bool singleLeaf = false;
-  for (size_t n : {1u, 2u, 5u, 12u, 40u, 150u}) {
-    const std::vector<Tri> tris = Soup(n, 0.08f, 100 + (uint32_t)n);
-    Scene scene({MakeShape(tris)}, 1);
-    ASSERT_NE(scene.Accelerator->KDTree, nullptr) << n;
-    const int depth = TreeDepth(scene.Accelerator->KDTree, 0);
-    deepest = std::max(deepest, depth);
-    singleLeaf |= depth == 0;
-    int hits = 0;
-    for (const Y3dRay &r : Rays(tris, 300, 3)) {
-      const BruteHit brute = BruteClosest(scene.Shapes, r);
-      Y3dRay ray = r;
-      Y3dRayHit hit = {};
-      const int found = Y3dRay_IntersectKDTree(&scene.Thread, &ray, nullptr, &hit);
-      ASSERT_EQ(found != 0, brute.Hit) << n;
-      if (found) {
-        hits++;
-        EXPECT_EQ(hit.T, brute.T) << n;
-        EXPECT_EQ(hit.Triangle, brute.Triangle) << n;
-      }
-      const float reach = brute.Hit ? brute.T : 1.0f;
-      for (float maxDistance : {reach * 0.5f, reach * 2.0f}) {
-        ray = r;
-        EXPECT_EQ(Y3dShadowRay_IntersectKDTree(&scene.Thread, &ray, nullptr, maxDistance) != 0,
-                  BruteShadow(scene.Shapes, r, maxDistance))
-            << n;
-      }
-    }
-    EXPECT_GT(hits, 0) << n;
-  }
-  EXPECT_TRUE(singleLeaf);
-  EXPECT_GE(deepest, 7); // more than two lines of three levels
 }
 
 // A hand-made tree: nodes as given, bounds (-1, -1, -1)-(1, 1, 1).
