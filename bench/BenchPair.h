@@ -1,12 +1,22 @@
 // Ours beside a peer in one benchmark: every iteration times both, in
 // turns (the peer first on odd iterations), and the run reports the two
 // mean times and their ratio, ours over the peer's, as counters.
+//
+// Or ours and the peer as two benchmarks of a pair: the TimeReporter shows
+// the runs as the library's own display would (its format and colour
+// flags) and keeps each one's time, the median where it was repeated, for
+// the ratio lines printed after the runs.
 #ifndef BENCH_BENCHPAIR_H
 #define BENCH_BENCHPAIR_H
 
 #include <benchmark/benchmark.h>
 
+#include <stdio.h>
+
 #include <chrono>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace benchpair {
 
@@ -49,6 +59,69 @@ void Pair(benchmark::State &state, const Ours &ours, const Peer &peer)
 {
   Pair(state, ours, peer, [] {});
 }
+
+// The library's display reporter (as chosen by --benchmark_format and
+// --benchmark_color), which also keeps each benchmark's real time per
+// iteration by its function name: the median of its repetitions, or its one
+// run's time.
+class TimeReporter : public benchmark::BenchmarkReporter {
+public:
+  // After benchmark::Initialize, which reads the flags.
+  TimeReporter() : Display(benchmark::CreateDefaultDisplayReporter()) {}
+
+  bool ReportContext(const Context &context) override
+  {
+    Display->SetOutputStream(&GetOutputStream());
+    Display->SetErrorStream(&GetErrorStream());
+    return Display->ReportContext(context);
+  }
+
+  void ReportRuns(const std::vector<Run> &runs) override
+  {
+    Display->ReportRuns(runs);
+    for (const Run &run : runs) {
+      if (run.error_occurred)
+        continue;
+      const std::string &name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        Median[name] = run.GetAdjustedRealTime();
+      else if (run.run_type == Run::RT_Iteration)
+        Single[name] = run.GetAdjustedRealTime();
+    }
+  }
+
+  void Finalize() override { Display->Finalize(); }
+
+  // The benchmark's time in its unit, 0 when it did not run.
+  double Time(const std::string &name) const
+  {
+    const auto m = Median.find(name);
+    if (m != Median.end())
+      return m->second;
+    const auto s = Single.find(name);
+    return s != Single.end() ? s->second : 0;
+  }
+
+  // For each pair that ran, a line of its own on the standard output:
+  //   ratio NAME OURS/PEER: R.RRx (OURS_MS ms / PEER_MS ms)
+  // NAME + "/" + ours and NAME + "/" + peer being the two benchmarks, timed
+  // in milliseconds.
+  void PrintRatios(const std::vector<std::string> &pairs, const char *ours, const char *peer)
+  {
+    GetOutputStream().flush();
+    for (const std::string &name : pairs) {
+      const double a = Time(name + "/" + ours), b = Time(name + "/" + peer);
+      if (a > 0 && b > 0)
+        printf("ratio %s %s/%s: %.2fx (%.1f ms / %.1f ms)\n", name.c_str(), ours, peer, a / b, a,
+               b);
+    }
+    fflush(stdout);
+  }
+
+private:
+  benchmark::BenchmarkReporter *Display; // the library's, kept for the process
+  std::map<std::string, double> Single, Median;
+};
 
 } // namespace benchpair
 

@@ -7,16 +7,12 @@
 //   bench_kdtree --triangles=100000,1000000 [benchmark flags]
 // and the thread count by the cores the process may run on (taskset).
 #include "BenchAccelScenes.h"
+#include "BenchPair.h"
 
 #include <benchmark/benchmark.h>
 
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-
-#include <map>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,33 +64,6 @@ void ClosestEmbree(benchmark::State &state, size_t n)
   state.counters["hit%"] = 100.0 * (double)hits / (double)(state.iterations() * s.Random.size());
 }
 
-// Keeps each run's real time (a median over repetitions where there is
-// one) by name, to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> Single, Median;
-
-  void ReportRuns(const std::vector<Run> &runs) override
-  {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        Median[run.run_name.function_name] = run.GetAdjustedRealTime();
-      else if (run.run_type == Run::RT_Iteration)
-        Single[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-  }
-
-  double Time(const std::string &name) const
-  {
-    const auto m = Median.find(name);
-    if (m != Median.end())
-      return m->second;
-    const auto s = Single.find(name);
-    return s != Single.end() ? s->second : 0;
-  }
-};
-
 void Register(size_t n, std::vector<std::string> *pairs)
 {
   const std::string size = "/" + std::to_string(n);
@@ -135,14 +104,9 @@ int main(int argc, char **argv)
   benchmark::Initialize(&count, rest.data());
   if (benchmark::ReportUnrecognizedArguments(count, rest.data()))
     return 1;
-  RatioReporter reporter;
+  benchpair::TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const std::string &name : pairs) {
-    const double ours = reporter.Time(name + "/KDTree"), peer = reporter.Time(name + "/Embree");
-    if (ours > 0 && peer > 0)
-      printf("ratio %s KDTree/Embree: %.2fx (%.1f ms / %.1f ms)\n", name.c_str(), ours / peer,
-             ours, peer);
-  }
+  reporter.PrintRatios(pairs, "KDTree", "Embree");
   benchmark::Shutdown();
   return 0;
 }
