@@ -1279,9 +1279,14 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
     const uint32_t count = node->Flags >> 2;
     const WideTriangles *blocks = kd->Blocks + node->FirstBlock;
     // The leaf's blocks are read one after the other: ask for all at once.
-    for (const char *p = (const char *)blocks, *end = (const char *)(blocks + BlocksFor(count));
-         p < end; p += 64)
-      _mm_prefetch(p, _MM_HINT_T0);
+    // Without a polygon to exclude, only up to the mailbox keys: the line of
+    // polygons and triangles after them is then read only for a hit.
+    static_assert(offsetof(WideTriangles, Key) < 256 && offsetof(WideTriangles, Polygon) == 256 &&
+                  sizeof(WideTriangles) == 320);
+    const int lines = exclude ? 5 : 4;
+    for (const WideTriangles *b = blocks, *end = blocks + BlocksFor(count); b < end; b++)
+      for (int line = 0; line < lines; line++)
+        _mm_prefetch((const char *)b + 64 * line, _MM_HINT_T0);
     if constexpr (S == Search::Shadow) {
       if (_ShadowInLeaf(thread, stamp, lanes, ray, blocks, count, exclude, maxDistance))
         return 1;
