@@ -61,9 +61,9 @@ void Pair(benchmark::State &state, const Ours &ours, const Peer &peer)
 }
 
 // The library's display reporter (as chosen by --benchmark_format and
-// --benchmark_color), which also keeps each benchmark's real time per
-// iteration by its function name: the median of its repetitions, or its one
-// run's time.
+// --benchmark_color), which also keeps each benchmark's result by its name
+// (the function's, and its arguments after a "/" when it has any): the
+// median of its repetitions, or its one run.
 class TimeReporter : public benchmark::BenchmarkReporter {
 public:
   // After benchmark::Initialize, which reads the flags.
@@ -82,24 +82,42 @@ public:
     for (const Run &run : runs) {
       if (run.error_occurred)
         continue;
-      const std::string &name = run.run_name.function_name;
+      const std::string &args = run.run_name.args;
+      const std::string name = run.run_name.function_name + (args.empty() ? "" : "/" + args);
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        Median[name] = run.GetAdjustedRealTime();
+        Median.insert_or_assign(name, run);
       else if (run.run_type == Run::RT_Iteration)
-        Single[name] = run.GetAdjustedRealTime();
+        Single.insert_or_assign(name, run);
     }
   }
 
   void Finalize() override { Display->Finalize(); }
 
-  // The benchmark's time in its unit, 0 when it did not run.
-  double Time(const std::string &name) const
+  // The benchmark's result, null when it did not run.
+  const Run *Result(const std::string &name) const
   {
     const auto m = Median.find(name);
     if (m != Median.end())
-      return m->second;
+      return &m->second;
     const auto s = Single.find(name);
-    return s != Single.end() ? s->second : 0;
+    return s != Single.end() ? &s->second : nullptr;
+  }
+
+  // The benchmark's real time in its unit, 0 when it did not run.
+  double Time(const std::string &name) const
+  {
+    const Run *run = Result(name);
+    return run ? run->GetAdjustedRealTime() : 0;
+  }
+
+  // One of the benchmark's counters, 0 when it did not run or has none.
+  double Counter(const std::string &name, const std::string &counter) const
+  {
+    const Run *run = Result(name);
+    if (!run)
+      return 0;
+    const auto c = run->counters.find(counter);
+    return c != run->counters.end() ? c->second.value : 0;
   }
 
   // For each pair that ran, a line of its own on the standard output:
@@ -120,7 +138,7 @@ public:
 
 private:
   benchmark::BenchmarkReporter *Display; // the library's, kept for the process
-  std::map<std::string, double> Single, Median;
+  std::map<std::string, Run> Single, Median;
 };
 
 } // namespace benchpair

@@ -10,6 +10,7 @@
 // whole process per frame (all threads), which a machine shared with other
 // work disturbs less than the wall time; the run ends with a summary of
 // ours / Embree for both, medians of the repetitions.
+#include "BenchPair.h"
 #include "render/AccelScene.h"
 #include "render/PluginScene.h"
 #include "yrender/RayTrace.h"
@@ -19,10 +20,8 @@
 #include <math.h>
 #include <stdio.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -239,70 +238,32 @@ BENCHMARK(BM_EmbreePrimaryAndShadowRays)->Arg(1)->Arg(4)->Unit(benchmark::kMilli
 void BM_EmbreeRaysInFrameOrder(benchmark::State &state) { _EmbreeRays(state, true); }
 BENCHMARK(BM_EmbreeRaysInFrameOrder)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The console report, keeping each run's frame time and processor time for
-// the summary: the repetitions' runs when they are reported, else the
-// medians of the aggregates.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-  using ConsoleReporter::ConsoleReporter;
-  void ReportRuns(const std::vector<Run> &runs) override
-  {
-    for (const Run &run : runs) {
-      if (run.error_occurred)
-        continue;
-      const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-      auto cpu = run.counters.find("cpu ms/frame");
-      const double value[2] = {run.GetAdjustedRealTime(), cpu != run.counters.end() ? cpu->second.value : 0};
-      if (run.run_type == Run::RT_Iteration)
-        for (int k = 0; k < 2; k++)
-          Runs[name][k].push_back(value[k]);
-      else if (run.aggregate_name == "median")
-        for (int k = 0; k < 2; k++)
-          Medians[name][k] = value[k];
-    }
-    ConsoleReporter::ReportRuns(runs);
+// The frame against the peer's rays, from the medians the reporter kept:
+// the frame's real and processor times over the peer's, for 1 and for 4
+// passes, and over the peer's rays cast in the frame's pixel order.
+void _PrintSummary(const benchpair::TimeReporter &reporter)
+{
+  const auto times = [&](const std::string &name, double out[2]) {
+    out[0] = reporter.Time(name);
+    out[1] = reporter.Counter(name, "cpu ms/frame");
+    return out[0] > 0;
+  };
+  for (const char *passes : {"1", "4"}) {
+    double ours[2], peer[2], shuffled[2];
+    if (!times("BM_RayTracerFrame/" + std::string(passes), ours) ||
+        !times("BM_EmbreePrimaryAndShadowRays/" + std::string(passes), peer))
+      continue;
+    printf("%s pass%s: frame %.1f ms, Embree %.1f ms, ours/Embree %.2f;  processor time per "
+           "frame %.0f ms, Embree %.0f ms, ours/Embree %.2f\n",
+           passes, passes[0] == '1' ? "" : "es", ours[0], peer[0], ours[0] / peer[0], ours[1],
+           peer[1], peer[1] > 0 ? ours[1] / peer[1] : 0.0);
+    if (times("BM_EmbreeRaysInFrameOrder/" + std::string(passes), shuffled))
+      printf("  Embree in the frame's pixel order: %.1f ms, processor time %.0f ms, "
+             "ours/Embree %.2f (of the processor time)\n",
+             shuffled[0], shuffled[1], shuffled[1] > 0 ? ours[1] / shuffled[1] : 0.0);
   }
-  void Finalize() override
-  {
-    ConsoleReporter::Finalize();
-    for (const char *passes : {"1", "4"}) {
-      double ours[2], peer[2], shuffled[2];
-      if (!Median("BM_RayTracerFrame/" + std::string(passes), ours) ||
-          !Median("BM_EmbreePrimaryAndShadowRays/" + std::string(passes), peer))
-        continue;
-      printf("%s pass%s: frame %.1f ms, Embree %.1f ms, ours/Embree %.2f;  processor time per "
-             "frame %.0f ms, Embree %.0f ms, ours/Embree %.2f\n",
-             passes, passes[0] == '1' ? "" : "es", ours[0], peer[0], ours[0] / peer[0], ours[1],
-             peer[1], peer[1] > 0 ? ours[1] / peer[1] : 0.0);
-      if (Median("BM_EmbreeRaysInFrameOrder/" + std::string(passes), shuffled))
-        printf("  Embree in the frame's pixel order: %.1f ms, processor time %.0f ms, "
-               "ours/Embree %.2f (of the processor time)\n",
-               shuffled[0], shuffled[1], shuffled[1] > 0 ? ours[1] / shuffled[1] : 0.0);
-    }
-  }
-
-private:
-  std::map<std::string, std::vector<double>[2]> Runs;
-  std::map<std::string, double[2]> Medians;
-  bool Median(const std::string &name, double out[2])
-  {
-    if (auto r = Runs.find(name); r != Runs.end() && !r->second[0].empty()) {
-      for (int k = 0; k < 2; k++) {
-        std::vector<double> v = r->second[k];
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        out[k] = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-      }
-      return true;
-    }
-    if (auto m = Medians.find(name); m != Medians.end()) {
-      out[0] = m->second[0];
-      out[1] = m->second[1];
-      return true;
-    }
-    return false;
-  }
-};
+  fflush(stdout);
+}
 
 } // namespace
 
@@ -311,9 +272,10 @@ int main(int argc, char **argv)
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  SummaryReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                 : benchmark::ConsoleReporter::OO_Tabular);
+  benchpair::TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  fflush(stdout);
+  _PrintSummary(reporter);
   benchmark::Shutdown();
   return 0;
 }
