@@ -29,10 +29,21 @@ function(ylv_program name)
   ylv_link_whole(${name} ${P_LIBS})
 endfunction()
 
+# ylv_no_fuzz_coverage(TARGET): the target's own sources are compiled without
+# the fuzzers' coverage, which only code linked into a fuzz target needs: it
+# takes a third of their compile time and slows every comparison they run.
+function(ylv_no_fuzz_coverage target)
+  if(YLV_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
 # ylv_module(NAME OUTDIR SOURCES...): a plug-in; it links none of our libraries
-# and binds to the host's exported names when it is loaded.
+# and binds to the host's exported names when it is loaded (no fuzz target
+# loads one).
 function(ylv_module name outdir)
   add_library(${name} MODULE ${ARGN})
+  ylv_no_fuzz_coverage(${name})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/include)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${outdir})

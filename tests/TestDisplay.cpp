@@ -1,6 +1,6 @@
 // The X server of a test process. The gui tests run side by side, one per
 // server: CTest hands each of them one unit of the resource "display", whose
-// id is the number of a server scripts/test started (tests/Displays.json.in
+// id is the number of a server scripts/test started (tests/Resources.json.in
 // describes the one unit of a run by hand, "inherit": the DISPLAY the run was
 // started with). The choice is made before main, so the test, the programs it
 // starts and every Xlib call in between see the same server.
