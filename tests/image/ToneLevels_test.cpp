@@ -312,3 +312,74 @@ TEST(ToneLevels, KeptLevelsAreThoseOfEachPicturesSetting)
 }
 
 } // namespace tonelevels_test
+
+namespace tonelevels_test {
+
+// Float RGBA pictures of the values at the edges, through the functions
+// eight and sixteen samples at a time and the rest one by one: zeros of
+// both signs, denormals, the neighbours of 1 and of the buckets' first
+// patterns, the largest float, infinities and numbers that are not
+// numbers of both signs, and each channel's level thresholds with the
+// patterns on either side. Each value takes every place of a row whose
+// width is not a multiple of 8 or 16; every byte is the one the functions
+// give sample by sample.
+TEST(ToneLevels, EdgeValuesGiveTheFunctionsBytes)
+{
+  constexpr int64_t W = 37, H = 443; // enough samples for the thresholds
+  const uint32_t edges[] = {
+      0x00000000u, 0x80000000u, 0x00000001u, 0x007FFFFFu, 0x00800000u, 0x80000001u,
+      0x3F7FFFFFu, 0x3F800000u, 0x3F800001u, 0x3F7F0000u, 0x3F80FFFFu, 0x3F810000u,
+      0x3E7FFFFFu, 0x3E800000u, 0x4B800000u, 0x7F000000u, 0x7F7FFFFFu, 0x7F800000u,
+      0xFF800000u, 0x7F800001u, 0x7FC00000u, 0xFFC00000u, 0xFFFFFFFFu, 0xBF800000u,
+      0xFF7FFFFFu};
+  for (const Setting &s : Settings) {
+    YpExposure e;
+    Configure(s, &e);
+    const YpToneFunc f = e.ToneFunctions[0];
+    YpToneChannelMap maps[4] = {};
+    for (YpToneChannelMap &m : maps)
+      m.Function = f;
+    _YpToneLevels levels[4];
+    _YpToneLevels_MakeAll(maps, 4, &e, levels);
+    std::vector<uint32_t> values[4];
+    for (int c = 0; c < 4; c++) {
+      values[c].assign(std::begin(edges), std::end(edges));
+      for (int k = 1; levels[c].Thresholds && k < 256; k++)
+        if (levels[c].Start[k] < 0x7F800000u)
+          for (uint32_t near : {levels[c].Start[k] - 1, levels[c].Start[k], levels[c].Start[k] + 1})
+            values[c].push_back(near);
+    }
+    for (const bool alphaFunction : {true, false}) {
+      SCOPED_TRACE(std::string(s.Name) + (alphaFunction ? ", alpha function" : ", plain alpha"));
+      YpImage *source = YpImage_New(W, H, YpPIXEL_RGBA, 0, YRESTYPE_FLOAT32, 0);
+      uint32_t *bits = (uint32_t *)(void *)source->PixelBuffers[0]->Data;
+      for (int64_t i = 0; i < W * H * 4; i++) {
+        const std::vector<uint32_t> &v = values[i % 4];
+        bits[i] = v[(size_t)(i / 4 + 5 * (i % 4)) % v.size()];
+      }
+      YpImage *destination = YpImage_New(1, 1, 0, 0, 0, 0);
+      YpToneMapper t;
+      YpToneMapper_Init(&t);
+      YpToneMapper_UpdateRGBA(&t, source, f, f, f, alphaFunction ? f : nullptr, &e, 0);
+      ASSERT_EQ(YpImage_RGBAf32ToRGBA8(source, destination, &t, 1), 0);
+      const YpPixelBuffer *out = YpImage_PixelBufferByFormat(destination, YpPIXEL_RGBA, 4,
+                                                             YRESTYPE_UINT8, 0, nullptr);
+      ASSERT_TRUE(out && out->Data);
+      int64_t wrong = 0, first = -1;
+      for (int64_t i = 0; i < W * H * 4; i++) {
+        const int c = (int)(i % 4);
+        const float v = FromBits(bits[i]);
+        const uint8_t expected = c < 3 || alphaFunction ? Direct(f, c, &e, v) : _YpTo8(v * _YpScale8);
+        if (out->Data[i] != expected && wrong++ == 0)
+          first = i;
+      }
+      EXPECT_EQ(wrong, 0) << "first at sample " << first << ", bits " << std::hex
+                          << (first >= 0 ? bits[first] : 0);
+      YpToneMapper_FreeContents(&t);
+      _Y_Delete(&destination->Header);
+      _Y_Delete(&source->Header);
+    }
+  }
+}
+
+} // namespace tonelevels_test
