@@ -384,13 +384,19 @@ __attribute__((target("avx512f"))) void _TonemapRowWide(const _TonemapJob *job, 
 
 using _RowLanesFunc = void (*)(const _TonemapJob *, const float *, uint8_t *);
 
+} // namespace
+
+bool _YpToneRows_Wide = true;
+
+namespace {
+
 // The row function for the lanes' tables.
 _RowLanesFunc _RowLanes(const _LaneLevels &t)
 {
   const int mode = t.Steps == 1 ? 1 : t.Steps ? 2 : 0;
   // Sixteen samples of one channel per gather where the processor has it.
   static const bool wide = __builtin_cpu_supports("avx512f");
-  if (wide && mode == 1)
+  if (wide && _YpToneRows_Wide && mode == 1)
     return t.PlainAlpha ? _TonemapRowWide<true> : _TonemapRowWide<false>;
   static constexpr _RowLanesFunc functions[3][2] = {
       {_TonemapRowLanes<0, false>, _TonemapRowLanes<0, true>},

@@ -185,7 +185,8 @@ namespace {
 // Float RGBA w x h pictures under a setting, their samples' bit patterns
 // made by fill from the levels of the four channels, tone-mapped to RGBA8
 // through the setting's function with the alpha through its own and as it
-// is: every byte is the one the function gives sample by sample.
+// is, sixteen pixels at a time where the processor can and eight at a time:
+// every byte is the one the function gives sample by sample.
 void ExpectTheFunctionsBytes(const Setting &s, int64_t w, int64_t h,
                              const std::function<void(const _YpToneLevels *, uint32_t *, int64_t)> &fill)
 {
@@ -197,8 +198,15 @@ void ExpectTheFunctionsBytes(const Setting &s, int64_t w, int64_t h,
     m.Function = f;
   _YpToneLevels levels[4];
   _YpToneLevels_MakeAll(maps, 4, &e, levels);
-  for (const bool alphaFunction : {true, false}) {
-    SCOPED_TRACE(std::string(s.Name) + (alphaFunction ? ", alpha function" : ", plain alpha"));
+  // Sixteen pixels at a time again after, whatever fails.
+  struct WideAgain {
+    ~WideAgain() { _YpToneRows_Wide = true; }
+  } wideAgain;
+  for (int run = 0; run < 4; run++) {
+    const bool wide = run < 2, alphaFunction = run % 2 == 0;
+    SCOPED_TRACE(std::string(s.Name) + (alphaFunction ? ", alpha function" : ", plain alpha") +
+                 (wide ? "" : ", eight pixels at a time"));
+    _YpToneRows_Wide = wide;
     YpImage *source = YpImage_New(w, h, YpPIXEL_RGBA, 0, YRESTYPE_FLOAT32, 0);
     uint32_t *bits = (uint32_t *)(void *)source->PixelBuffers[0]->Data;
     fill(levels, bits, w * h * 4);
