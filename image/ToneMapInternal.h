@@ -104,6 +104,11 @@ void _YpToneLevels_Make(YpToneFunc function, int32_t channel, void *context, _Yp
 void _YpToneLevels_MakeAll(const YpToneChannelMap *maps, int32_t n, void *context,
                            _YpToneLevels *levels);
 
+// Whether float RGBA rows of one step per bucket are tone-mapped sixteen
+// pixels at a time where the processor can (else eight at a time): on
+// unless turned off, which tests do to check the eight-pixel rows too.
+extern bool _YpToneRows_Wide;
+
 // The 8-bit result for a value.
 inline uint8_t _YpToneLevels_Map(const _YpToneLevels &levels, float value)
 {

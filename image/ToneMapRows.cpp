@@ -34,8 +34,10 @@ struct _LaneLevels {
   int Steps;                  // 1 to 8: steps along Start from the first level; 0: the search
   bool PlainAlpha;            // the alpha has no function: as it is, scaled to 8 bits
   // With one step, both in one entry at 4 b + c: the first level in the
-  // bits from 17 on, below them the low 16 bits of the next level's start
-  // when it lies inside the bucket, else 0x10000, which no value reaches.
+  // bits from 17 on, below them 2^17 less the low 16 bits of the next
+  // level's start when it lies inside the bucket, else 2^16. Adding the
+  // low 16 bits of a value of the bucket carries into bit 17 exactly when
+  // the value reaches the next level's start.
   std::vector<uint32_t> Entry;
 };
 
@@ -145,8 +147,10 @@ bool _MakeLaneLevels(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &
       for (size_t c = 0; c < 4; c++) {
         const uint32_t first = lanes.First[4 * (size_t)b + c];
         const uint32_t next = (uint32_t)lanes.Start[c * 265 + first + 1];
+        // The next start lies past the bucket's first pattern: its low
+        // bits are not 0 when it is inside.
         const uint32_t inside = next >> _YpToneBucketBits == b ? next & 0xFFFFu : 0x10000u;
-        lanes.Entry[4 * (size_t)b + c] = first << 17 | inside;
+        lanes.Entry[4 * (size_t)b + c] = (first << 17) + (0x20000u - inside);
       }
   }
   return true;
@@ -175,9 +179,7 @@ _Levels8(const _LaneLevels &t, const _LaneConstants &k, __m256i bits)
   if constexpr (Mode == 1) {
     const __m256i entry = _mm256_i32gather_epi32((const int *)(const void *)t.Entry.data(), bucket, 4);
     const __m256i low = _mm256_and_si256(bits, _mm256_set1_epi32(0xFFFF));
-    const __m256i next = _mm256_and_si256(entry, _mm256_set1_epi32(0x1FFFF));
-    level = _mm256_add_epi32(_mm256_srli_epi32(entry, 17),
-                             _mm256_add_epi32(one, _mm256_cmpgt_epi32(next, low)));
+    level = _mm256_srli_epi32(_mm256_add_epi32(entry, low), 17);
   } else if constexpr (Mode == 2) {
     const __m256i first = _mm256_i32gather_epi32((const int *)(const void *)t.First.data(), bucket, 1);
     level = _mm256_and_si256(first, _mm256_set1_epi32(0xFF));
@@ -283,12 +285,119 @@ __attribute__((target("avx2"))) void _TonemapRowLanes(const _TonemapJob *job, co
     _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s, d);
 }
 
+// Shifts and the held alpha on all sixteen lanes in the forms that start
+// from zero: those that start from an undefined register make GCC 12 warn
+// of a value used uninitialised.
+constexpr __mmask16 _AllLanes = 0xFFFF;
+
+__attribute__((target("avx512f"), always_inline)) inline __m512i _Srl16(__m512i a, unsigned n)
+{
+  return _mm512_maskz_srli_epi32(_AllLanes, a, n);
+}
+
+__attribute__((target("avx512f"), always_inline)) inline __m512i _Sll16(__m512i a, unsigned n)
+{
+  return _mm512_maskz_slli_epi32(_AllLanes, a, n);
+}
+
+// The plain alpha's 8-bit values as _YpTo8 makes them: not a number and
+// values not above 0 give 0 (the maximum takes its second operand then),
+// truncated below 255, 255 from there on.
+__attribute__((target("avx512f"), always_inline)) inline __m512i _PlainAlpha16(__m512i bits)
+{
+  const __m512 scaled = _mm512_mul_ps(_mm512_castsi512_ps(bits), _mm512_set1_ps(_YpScale8));
+  const __m512 held = _mm512_maskz_min_ps(
+      _AllLanes, _mm512_maskz_max_ps(_AllLanes, scaled, _mm512_setzero_ps()), _mm512_set1_ps(255.0f));
+  return _mm512_maskz_cvttps_epi32(_AllLanes, held);
+}
+
+// The levels of sixteen samples of channel c, with one step per bucket,
+// where the mask is set (the others give 0): the entry of the sample's
+// bucket with the sample's low 16 bits added, from bit 17 on.
+__attribute__((target("avx512f"), always_inline)) inline __m512i
+_Level16(const _LaneLevels &t, int c, __mmask16 lanes, __m512i bits)
+{
+  const __m512i bucket = _Sll16(_Srl16(bits, _YpToneBucketBits), 2);
+  const __m512i entry = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, bucket,
+                                                    t.Entry.data() + c, 4);
+  return _Srl16(_mm512_add_epi32(entry, _mm512_and_si512(bits, _mm512_set1_epi32(0xFFFF))), 17);
+}
+
+// Pixels of a row sixteen at a time with one step per bucket, each
+// channel's samples gathered into one register and looked up there; the
+// pixels with a sample through levels that is negative or not a number are
+// made again the per-sample way.
+template <bool PlainAlpha>
+__attribute__((target("avx512f"))) void _TonemapRowWide(const _TonemapJob *job, const float *s,
+                                                          uint8_t *d)
+{
+  const _LaneLevels &t = *job->LaneLevels;
+  // Sample c of pixels 0 to 7 from the first two registers in lanes 0 to 7,
+  // from the other two in lanes 8 to 15, in two rounds.
+  const __m512i pairs = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 1, 5, 9, 13, 17, 21, 25, 29);
+  const __m512i lows = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+  const __m512i highs = _mm512_add_epi32(lows, _mm512_set1_epi32(8));
+  const __m512i infinity = _mm512_set1_epi32(0x7F800000);
+  const int64_t width = job->Width;
+  for (int64_t x = 0; x < width; x += 16, s += 64, d += 64) {
+    const int64_t n = std::min<int64_t>(width - x, 16);
+    const int64_t samples = 4 * n;
+    __m512i v[4];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; i++) {
+      // Masked loads only for the row's last pixels: they cost more.
+      const int64_t left = std::clamp<int64_t>(samples - 16 * i, 0, 16);
+      v[i] = n == 16 ? _mm512_loadu_si512(s + 16 * i)
+                     : _mm512_maskz_loadu_epi32((__mmask16)((1u << left) - 1), s + 16 * i);
+    }
+    // Red and green, then blue and alpha, of pixels 0 to 7 and 8 to 15.
+    const __m512i two = _mm512_set1_epi32(2);
+    const __m512i rg0 = _mm512_permutex2var_epi32(v[0], pairs, v[1]);
+    const __m512i ba0 = _mm512_permutex2var_epi32(v[0], _mm512_add_epi32(pairs, two), v[1]);
+    const __m512i rg1 = _mm512_permutex2var_epi32(v[2], pairs, v[3]);
+    const __m512i ba1 = _mm512_permutex2var_epi32(v[2], _mm512_add_epi32(pairs, two), v[3]);
+    const __m512i channel[4] = {
+        _mm512_permutex2var_epi32(rg0, lows, rg1), _mm512_permutex2var_epi32(rg0, highs, rg1),
+        _mm512_permutex2var_epi32(ba0, lows, ba1), _mm512_permutex2var_epi32(ba0, highs, ba1)};
+    __mmask16 other = 0;
+    __m512i pixel = _mm512_setzero_si512();
+#pragma GCC unroll 4
+    for (int c = 0; c < (PlainAlpha ? 3 : 4); c++) {
+      const __mmask16 past = _mm512_cmpgt_epu32_mask(channel[c], infinity);
+      other |= past;
+      // Their buckets lie past the table's.
+      pixel = _mm512_or_si512(pixel, _Sll16(_Level16(t, c, (__mmask16)~past, channel[c]), 8 * c));
+    }
+    if constexpr (PlainAlpha)
+      pixel = _mm512_or_si512(pixel, _Sll16(_PlainAlpha16(channel[3]), 24));
+    const __mmask16 kept = (__mmask16)((1u << n) - 1);
+    if (n == 16)
+      _mm512_storeu_si512(d, pixel);
+    else
+      _mm512_mask_storeu_epi32(d, kept, pixel);
+    for (unsigned rest = other & kept; rest; rest &= rest - 1) {
+      const int i = __builtin_ctz(rest);
+      _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s + 4 * i, d + 4 * i);
+    }
+  }
+}
+
 using _RowLanesFunc = void (*)(const _TonemapJob *, const float *, uint8_t *);
+
+} // namespace
+
+bool _YpToneRows_Wide = true;
+
+namespace {
 
 // The row function for the lanes' tables.
 _RowLanesFunc _RowLanes(const _LaneLevels &t)
 {
   const int mode = t.Steps == 1 ? 1 : t.Steps ? 2 : 0;
+  // Sixteen samples of one channel per gather where the processor has it.
+  static const bool wide = __builtin_cpu_supports("avx512f");
+  if (wide && _YpToneRows_Wide && mode == 1)
+    return t.PlainAlpha ? _TonemapRowWide<true> : _TonemapRowWide<false>;
   static constexpr _RowLanesFunc functions[3][2] = {
       {_TonemapRowLanes<0, false>, _TonemapRowLanes<0, true>},
       {_TonemapRowLanes<1, false>, _TonemapRowLanes<1, true>},

@@ -11,6 +11,7 @@
 
 #include <string.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -179,6 +180,62 @@ TEST(ToneCurves, OtherFunctionsAndTheIdentity)
 
 namespace tonelevels_test {
 
+namespace {
+
+// Float RGBA w x h pictures under a setting, their samples' bit patterns
+// made by fill from the levels of the four channels, tone-mapped to RGBA8
+// through the setting's function with the alpha through its own and as it
+// is, sixteen pixels at a time where the processor can and eight at a time:
+// every byte is the one the function gives sample by sample.
+void ExpectTheFunctionsBytes(const Setting &s, int64_t w, int64_t h,
+                             const std::function<void(const _YpToneLevels *, uint32_t *, int64_t)> &fill)
+{
+  YpExposure e;
+  Configure(s, &e);
+  const YpToneFunc f = e.ToneFunctions[0];
+  YpToneChannelMap maps[4] = {};
+  for (YpToneChannelMap &m : maps)
+    m.Function = f;
+  _YpToneLevels levels[4];
+  _YpToneLevels_MakeAll(maps, 4, &e, levels);
+  // Sixteen pixels at a time again after, whatever fails.
+  struct WideAgain {
+    ~WideAgain() { _YpToneRows_Wide = true; }
+  } wideAgain;
+  for (int run = 0; run < 4; run++) {
+    const bool wide = run < 2, alphaFunction = run % 2 == 0;
+    SCOPED_TRACE(std::string(s.Name) + (alphaFunction ? ", alpha function" : ", plain alpha") +
+                 (wide ? "" : ", eight pixels at a time"));
+    _YpToneRows_Wide = wide;
+    YpImage *source = YpImage_New(w, h, YpPIXEL_RGBA, 0, YRESTYPE_FLOAT32, 0);
+    uint32_t *bits = (uint32_t *)(void *)source->PixelBuffers[0]->Data;
+    fill(levels, bits, w * h * 4);
+    YpImage *destination = YpImage_New(1, 1, 0, 0, 0, 0);
+    YpToneMapper t;
+    YpToneMapper_Init(&t);
+    YpToneMapper_UpdateRGBA(&t, source, f, f, f, alphaFunction ? f : nullptr, &e, 0);
+    ASSERT_EQ(YpImage_RGBAf32ToRGBA8(source, destination, &t, 1), 0);
+    const YpPixelBuffer *out = YpImage_PixelBufferByFormat(destination, YpPIXEL_RGBA, 4,
+                                                           YRESTYPE_UINT8, 0, nullptr);
+    ASSERT_TRUE(out && out->Data);
+    int64_t wrong = 0, first = -1;
+    for (int64_t i = 0; i < w * h * 4; i++) {
+      const float v = FromBits(bits[i]);
+      const int c = (int)(i % 4);
+      const uint8_t expected = c < 3 || alphaFunction ? Direct(f, c, &e, v) : _YpTo8(v * _YpScale8);
+      if (out->Data[i] != expected && wrong++ == 0)
+        first = i;
+    }
+    EXPECT_EQ(wrong, 0) << "first at sample " << first << ", bits " << std::hex
+                        << (first >= 0 ? bits[first] : 0);
+    YpToneMapper_FreeContents(&t);
+    _Y_Delete(&destination->Header);
+    _Y_Delete(&source->Header);
+  }
+}
+
+} // namespace
+
 // Float RGBA pictures tone-mapped to RGBA8 through the functions, eight
 // samples at a time where the processor allows: every byte is the one the
 // functions give sample by sample, with the alpha through its own function
@@ -188,21 +245,10 @@ namespace tonelevels_test {
 TEST(ToneLevels, PicturesThroughTheFunctionsGiveTheirBytes)
 {
   constexpr int64_t W = 301, H = 230; // enough samples for the thresholds
-  for (const Setting &s : Settings) {
-    YpExposure e;
-    Configure(s, &e);
-    const YpToneFunc f = e.ToneFunctions[0];
-    YpToneChannelMap maps[4] = {};
-    for (YpToneChannelMap &m : maps)
-      m.Function = f;
-    _YpToneLevels levels[4];
-    _YpToneLevels_MakeAll(maps, 4, &e, levels);
-    for (const bool alphaFunction : {true, false}) {
-      SCOPED_TRACE(std::string(s.Name) + (alphaFunction ? ", alpha function" : ", plain alpha"));
-      YpImage *source = YpImage_New(W, H, YpPIXEL_RGBA, 0, YRESTYPE_FLOAT32, 0);
-      uint32_t *bits = (uint32_t *)(void *)source->PixelBuffers[0]->Data;
+  for (const Setting &s : Settings)
+    ExpectTheFunctionsBytes(s, W, H, [](const _YpToneLevels *levels, uint32_t *bits, int64_t n) {
       uint32_t seed = 99;
-      for (int64_t i = 0; i < W * H * 4; i++) {
+      for (int64_t i = 0; i < n; i++) {
         const int c = (int)(i % 4);
         seed = seed * 1664525u + 1013904223u;
         const uint32_t k = 1 + (uint32_t)(i / 8) % 255;
@@ -214,30 +260,7 @@ TEST(ToneLevels, PicturesThroughTheFunctionsGiveTheirBytes)
         else
           bits[i] = 0x3E800000u + (seed >> 9);
       }
-      YpImage *destination = YpImage_New(1, 1, 0, 0, 0, 0);
-      YpToneMapper t;
-      YpToneMapper_Init(&t);
-      YpToneMapper_UpdateRGBA(&t, source, f, f, f, alphaFunction ? f : nullptr, &e, 0);
-      ASSERT_EQ(YpImage_RGBAf32ToRGBA8(source, destination, &t, 1), 0);
-      const YpPixelBuffer *out = YpImage_PixelBufferByFormat(destination, YpPIXEL_RGBA, 4,
-                                                             YRESTYPE_UINT8, 0, nullptr);
-      ASSERT_TRUE(out && out->Data);
-      int64_t wrong = 0, first = -1;
-      for (int64_t i = 0; i < W * H * 4; i++) {
-        float v;
-        memcpy(&v, &bits[i], sizeof v);
-        const int c = (int)(i % 4);
-        const uint8_t expected = c < 3 || alphaFunction ? Direct(f, c, &e, v) : _YpTo8(v * _YpScale8);
-        if (out->Data[i] != expected && wrong++ == 0)
-          first = i;
-      }
-      EXPECT_EQ(wrong, 0) << "first at sample " << first << ", bits " << std::hex
-                          << (first >= 0 ? bits[first] : 0);
-      YpToneMapper_FreeContents(&t);
-      _Y_Delete(&destination->Header);
-      _Y_Delete(&source->Header);
-    }
-  }
+    });
 }
 
 } // namespace tonelevels_test
@@ -309,6 +332,45 @@ TEST(ToneLevels, KeptLevelsAreThoseOfEachPicturesSetting)
   for (std::thread &t : threads)
     t.join();
   EXPECT_EQ(wrong, std::vector<int64_t>(4, 0));
+}
+
+} // namespace tonelevels_test
+
+namespace tonelevels_test {
+
+// Float RGBA pictures of the values at the edges, through the functions
+// eight and sixteen samples at a time and the rest one by one: zeros of
+// both signs, denormals, the neighbours of 1 and of the buckets' first
+// patterns, the largest float, infinities and numbers that are not
+// numbers of both signs, and each channel's level thresholds with the
+// patterns on either side. Each value takes every place of a row whose
+// width is not a multiple of 8 or 16; every byte is the one the functions
+// give sample by sample.
+TEST(ToneLevels, EdgeValuesGiveTheFunctionsBytes)
+{
+  constexpr int64_t W = 37, H = 443; // enough samples for the thresholds
+  static const uint32_t edges[] = {
+      0x00000000u, 0x80000000u, 0x00000001u, 0x007FFFFFu, 0x00800000u, 0x80000001u,
+      0x3F7FFFFFu, 0x3F800000u, 0x3F800001u, 0x3F7F0000u, 0x3F80FFFFu, 0x3F810000u,
+      0x3E7FFFFFu, 0x3E800000u, 0x4B800000u, 0x7F000000u, 0x7F7FFFFFu, 0x7F800000u,
+      0xFF800000u, 0x7F800001u, 0x7FC00000u, 0xFFC00000u, 0xFFFFFFFFu, 0xBF800000u,
+      0xFF7FFFFFu};
+  for (const Setting &s : Settings)
+    ExpectTheFunctionsBytes(s, W, H, [](const _YpToneLevels *levels, uint32_t *bits, int64_t n) {
+      std::vector<uint32_t> values[4];
+      for (int c = 0; c < 4; c++) {
+        values[c].assign(std::begin(edges), std::end(edges));
+        for (int k = 1; levels[c].Thresholds && k < 256; k++)
+          if (levels[c].Start[k] < 0x7F800000u)
+            for (uint32_t near : {levels[c].Start[k] - 1, levels[c].Start[k], levels[c].Start[k] + 1})
+              values[c].push_back(near);
+      }
+      // Each value in turn at every pixel of the rows.
+      for (int64_t i = 0; i < n; i++) {
+        const std::vector<uint32_t> &v = values[i % 4];
+        bits[i] = v[(size_t)(i / 4 + 5 * (i % 4)) % v.size()];
+      }
+    });
 }
 
 } // namespace tonelevels_test
