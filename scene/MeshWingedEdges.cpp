@@ -603,19 +603,23 @@ int Y3dMesh_CreateWingedEdgesFromEdges(Y3dMesh *mesh, int keepLinks)
   const int64_t n = mesh->VertexGeometry.NumOfVertices;
   if (n <= 0 || mesh->PolyGroups_Count <= 0 || _MeshEdgeBound(mesh) <= 0)
     return 0;
-  mesh->WingedEdges = (Y3dWingedEdge *)calloc((size_t)_WingedRecords(mesh), sizeof(Y3dWingedEdge));
   // Without links to keep, a large mesh's sides find their edges in a flat
-  // table, with no links made.
-  if (!keepLinks && mesh->WingedEdges && _WingedAtOnceFromTable(mesh))
+  // table, with no links made. Built at once, the records come in a block
+  // with their lists; the walk gets them empty here.
+  if (!keepLinks && _WingedAtOnceFromTable(mesh))
     return 0;
-  Y3dVertexLinks *links = mesh->WingedEdges ? Y3dMesh_GetVertexLinksNew(mesh, Y3DLINKS_EDGES)
-                                            : nullptr;
-  if (!links) {
-    printf("%s() %s:%d  <%s%s%s> %sY3dMesh_GetVertexLinksNew()%s failed\n", __func__, Y_FILE_NAME,
-           __LINE__, YCodeCyan, _MeshName(mesh), YCodeNormal, YCodeRed, YCodeNormal);
-    fflush(stdout);
-  } else if (!_WingedAtOnceFromLinks(mesh, links)) {
-    _WingedWalk(mesh, links);
+  Y3dVertexLinks *links = Y3dMesh_GetVertexLinksNew(mesh, Y3DLINKS_EDGES);
+  if (!links || !_WingedAtOnceFromLinks(mesh, links)) {
+    mesh->WingedEdges =
+        (Y3dWingedEdge *)calloc((size_t)_WingedRecords(mesh), sizeof(Y3dWingedEdge));
+    if (!links || !mesh->WingedEdges) {
+      printf("%s() %s:%d  <%s%s%s> %sY3dMesh_GetVertexLinksNew()%s failed\n", __func__,
+             Y_FILE_NAME, __LINE__, YCodeCyan, _MeshName(mesh), YCodeNormal, YCodeRed,
+             YCodeNormal);
+      fflush(stdout);
+    } else {
+      _WingedWalk(mesh, links);
+    }
   }
   if (!keepLinks)
     Y3dMesh_VertexLinksNewFree(_VG(mesh));
