@@ -362,7 +362,7 @@ constexpr int64_t kLinkRange = 1024;
 // runs out. Each vertex's array is made once at the size of its edges and
 // left as large as growing it by 4 ends at a time would have made it; the
 // arrays lie after the records, in vertex order, in a new block of records
-// that replaces links (whose records are all empty here). The vertices are
+// that replaces links (none, or records all empty). The vertices are
 // cut into one range per thread: each range's thread goes through every
 // edge, first counting then listing the ends of its own vertices alone, so
 // that a range's records and arrays are first written by its own thread
@@ -416,6 +416,11 @@ bool _LinksAddEdgeEnds(Y3dVertexLinks *&links, int64_t size, const Y3dEdge *edge
   free(links);
   links = block;
   auto *arrays = (Y3dVertexLinkEnd *)((char *)block + records);
+  const int64_t bytes = (int64_t)(records + (size_t)partFirst[(size_t)parts] * sizeof(Y3dVertexLinkEnd));
+  if (parts > 1)
+    _YThreads_ForEachChunk(bytes, (int64_t)Y_LARGE_BLOCK, [&](int64_t from, int64_t to) {
+      _FaultIn((char *)block + from, (char *)block + to);
+    });
   _YThreads_ForEachChunk(parts, 1, [&](int64_t from, int64_t to) {
     const int64_t lo = low(from), hi = low(to);
     memset(_LinkAt(block, lo, size), 0, (size_t)((hi - lo) * size));
@@ -475,15 +480,18 @@ Y3dVertexLinks *Y3dMesh_GetVertexLinksNew(Y3dMesh *mesh, uint16_t content)
   const bool polygons = content & Y3DLINKS_POLYGONS, groups = content & Y3DLINKS_POLYGROUPS;
   const bool unique = content & Y3DLINKS_EDGES;
   const int64_t size = polygons ? Y3DVERTEXLINKS_LONG_SIZE : Y3DVERTEXLINKS_SHORT_SIZE;
-  auto *links = (Y3dVertexLinks *)calloc((size_t)n, (size_t)size);
-  if (!links)
+  // Edge ends come in a block of records of their own; without them the
+  // records are made empty here.
+  const bool edgeEnds = !polygons || unique;
+  Y3dVertexLinks *links = nullptr;
+  if (!edgeEnds && !(links = (Y3dVertexLinks *)calloc((size_t)n, (size_t)size)))
     return nullptr;
   auto fail = [&]() -> Y3dVertexLinks * {
     Y3dVertexLinks_Free(links, n, size);
     return nullptr;
   };
   // The edge ends: each neighbour once when edges are asked for.
-  if (!polygons || unique) {
+  if (edgeEnds) {
     if (!polygons && mesh->NumOfEdges <= 0)
       printf("%s() %s:%d  <%s%s%s> %sIMPLEMENT ME%s Mesh has no Edges\n", __func__, Y_FILE_NAME,
              __LINE__, YCodeCyan, _MeshName(mesh), YCodeNormal, YCodeYellow, YCodeNormal);
