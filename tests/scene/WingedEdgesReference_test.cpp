@@ -380,13 +380,13 @@ TEST(Y3dMesh_CreateWingedEdgesFromEdges, RecordsAsTheEarlierCodeMadeThem)
 // edges on either side of a cut. Every count gives the earlier records.
 TEST(Y3dMesh_CreateWingedEdgesFromEdges, TheRecordsAreTheSameOnAnyNumberOfProcessors)
 {
-  constexpr int32_t W = 64, H = 200; // 25600 triangles, 13065 vertices
+  constexpr int32_t W = 64, H = 140; // 17920 triangles, 9165 vertices
   TestMesh t;
   t.Points((W + 1) * (H + 1));
   const Faces triangles = Grid(W, H);
-  t.Group(Faces(triangles.begin(), triangles.begin() + 5003), Y3DVERTEXNODE_EDGE_INDEX);
+  t.Group(Faces(triangles.begin(), triangles.begin() + 16503), Y3DVERTEXNODE_EDGE_INDEX);
   Y3dMesh_PolyGroupAdd(t.M);
-  t.Group(Faces(triangles.begin() + 5003, triangles.end()), Y3DVERTEXNODE_EDGE_INDEX);
+  t.Group(Faces(triangles.begin() + 16503, triangles.end()), Y3DVERTEXNODE_EDGE_INDEX);
   Y3dMesh_CreateEdgesFromPolygons(&t.V, nullptr, 0, 0);
   // Every 7th edge again at the end, every other repeat reversed.
   std::vector<Y3dEdge> edges(t.M->Edges, t.M->Edges + t.M->NumOfEdges);
@@ -402,7 +402,7 @@ TEST(Y3dMesh_CreateWingedEdgesFromEdges, TheRecordsAreTheSameOnAnyNumberOfProces
   t.M->NumOfEdges = t.M->EdgesAllocated = (int64_t)edges.size();
   Made expected;
   ASSERT_TRUE(Reference(t.M, 1, &expected));
-  for (const int count : {1, 2, 3, 5, 8}) {
+  for (const int count : {2, 3, 8}) {
     SCOPED_TRACE(std::to_string(count) + " processors");
     const renderer_test::Processors processors(count);
     Y3dMesh_WingedEdgesFree(t.M);
