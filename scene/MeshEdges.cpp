@@ -49,22 +49,25 @@ void _FreeGroupEdgeIndices(Y3dMesh *mesh)
   }
 }
 
-// The edge-state bits of a run of edges.
-template <typename Edge> uint16_t _State(int64_t count, Edge &&edge)
+// The edge-state bits of a run of edges, and in *hidden whether one of them
+// is not visible; the flags are gathered without a branch per edge.
+template <typename Edge> uint16_t _State(int64_t count, Edge &&edge, bool *hidden = nullptr)
 {
-  uint16_t state = 0;
+  uint16_t any = 0, all = 0xFFFF;
+  bool hard = false;
   for (int64_t i = 0; i < count; i++) {
     const Y3dEdge *e = edge(i);
     if (!e)
       continue;
-    if (e->Flags & Y3DEDGE_SELECTED)
-      state |= Y3DEDGESTATE_SELECTED;
-    if (e->Flags & Y3DEDGE_ACTIVE)
-      state |= Y3DEDGESTATE_ACTIVE;
-    if (!(e->Hardness == 0))
-      state |= Y3DEDGESTATE_HARDNESS;
+    any |= e->Flags;
+    all &= e->Flags;
+    hard |= !(e->Hardness == 0);
   }
-  return state;
+  if (hidden)
+    *hidden = !(all & Y3DEDGE_VISIBLE);
+  return (uint16_t)((any & Y3DEDGE_SELECTED ? Y3DEDGESTATE_SELECTED : 0) |
+                    (any & Y3DEDGE_ACTIVE ? Y3DEDGESTATE_ACTIVE : 0) |
+                    (hard ? Y3DEDGESTATE_HARDNESS : 0));
 }
 
 void _FreeLinkRecord(const _RecordBlock &block, Y3dVertexLinks *link, int64_t recordSize)
@@ -268,16 +271,15 @@ int64_t Y3dMeshPolyGroup_NumOfSelectedEdges(Y3dMesh *mesh, Y3dPolyGroup *g)
 
 void Y3dMesh_EdgeFlagsUpdate(Y3dMesh *mesh)
 {
-  mesh->SaveEdges = 0;
-  for (int64_t i = 0; i < mesh->NumOfEdges; i++)
-    if (!(mesh->Edges[i].Flags & Y3DEDGE_VISIBLE))
-      mesh->SaveEdges = 1;
+  // With one group its state and the hidden edges come from one pass.
+  bool hidden = false;
   mesh->EdgeState = 0;
   if (mesh->PolyGroups_Count == 1) {
     Y3dPolyGroup *g = mesh->PolyGroups[0];
-    g->EdgeState = _State(mesh->NumOfEdges, [&](int64_t i) { return &mesh->Edges[i]; });
+    g->EdgeState = _State(mesh->NumOfEdges, [&](int64_t i) { return &mesh->Edges[i]; }, &hidden);
     mesh->EdgeState = g->EdgeState;
   } else {
+    _State(mesh->NumOfEdges, [&](int64_t i) { return &mesh->Edges[i]; }, &hidden);
     for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
       Y3dPolyGroup *g = mesh->PolyGroups[k];
       g->EdgeState = _State(g->EdgeIndices_Count, [&](int64_t i) -> const Y3dEdge * {
@@ -287,6 +289,7 @@ void Y3dMesh_EdgeFlagsUpdate(Y3dMesh *mesh)
       mesh->EdgeState |= g->EdgeState;
     }
   }
+  mesh->SaveEdges = hidden;
   if (mesh->EdgeState & (Y3DEDGESTATE_SELECTED | Y3DEDGESTATE_HARDNESS))
     mesh->SaveEdges = 1;
   if (mesh->EdgeState & Y3DEDGESTATE_HARDNESS)
