@@ -412,16 +412,17 @@ bool _LinksAddEdgeEnds(Y3dVertexLinks *&links, int64_t size, const Y3dEdge *edge
   for (int64_t part = 0; part < parts; part++)
     partFirst[(size_t)part + 1] += partFirst[(size_t)part];
   const size_t records = (size_t)n * (size_t)size;
-  auto *block = (Y3dVertexLinks *)_Y_MallocLarge(
-      records + (size_t)partFirst[(size_t)parts] * sizeof(Y3dVertexLinkEnd), false);
+  const size_t bytes = records + (size_t)partFirst[(size_t)parts] * sizeof(Y3dVertexLinkEnd);
+  auto *block = (Y3dVertexLinks *)_Y_MallocLarge(bytes, false);
   if (!block)
     return false;
   free(links);
   links = block;
   auto *arrays = (Y3dVertexLinkEnd *)((char *)block + records);
-  const int64_t bytes = (int64_t)(records + (size_t)partFirst[(size_t)parts] * sizeof(Y3dVertexLinkEnd));
+  // The block's pages faulted in by even chunks first: the ranges' shares of
+  // it differ.
   if (parts > 1)
-    _YThreads_ForEachChunk(bytes, (int64_t)Y_LARGE_BLOCK, [&](int64_t from, int64_t to) {
+    _YThreads_ForEachChunk((int64_t)bytes, (int64_t)Y_LARGE_BLOCK, [&](int64_t from, int64_t to) {
       _FaultIn((char *)block + from, (char *)block + to);
     });
   _YThreads_ForEachChunk(parts, 1, [&](int64_t from, int64_t to) {
