@@ -6,12 +6,16 @@
 #include "ycore/Log.h"
 #include "ycore/Memory.h"
 #include "ycore/Result.h"
+#include "ycore/SysInfo.h"
+#include "ycore/ThreadJobs.h"
 
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -45,22 +49,25 @@ void _FreeGroupEdgeIndices(Y3dMesh *mesh)
   }
 }
 
-// The edge-state bits of a run of edges.
-template <typename Edge> uint16_t _State(int64_t count, Edge &&edge)
+// The edge-state bits of a run of edges, and in *hidden whether one of them
+// is not visible; the flags are gathered without a branch per edge.
+template <typename Edge> uint16_t _State(int64_t count, Edge &&edge, bool *hidden = nullptr)
 {
-  uint16_t state = 0;
+  uint16_t any = 0, all = 0xFFFF;
+  bool hard = false;
   for (int64_t i = 0; i < count; i++) {
     const Y3dEdge *e = edge(i);
     if (!e)
       continue;
-    if (e->Flags & Y3DEDGE_SELECTED)
-      state |= Y3DEDGESTATE_SELECTED;
-    if (e->Flags & Y3DEDGE_ACTIVE)
-      state |= Y3DEDGESTATE_ACTIVE;
-    if (!(e->Hardness == 0))
-      state |= Y3DEDGESTATE_HARDNESS;
+    any |= e->Flags;
+    all &= e->Flags;
+    hard |= !(e->Hardness == 0);
   }
-  return state;
+  if (hidden)
+    *hidden = !(all & Y3DEDGE_VISIBLE);
+  return (uint16_t)((any & Y3DEDGE_SELECTED ? Y3DEDGESTATE_SELECTED : 0) |
+                    (any & Y3DEDGE_ACTIVE ? Y3DEDGESTATE_ACTIVE : 0) |
+                    (hard ? Y3DEDGESTATE_HARDNESS : 0));
 }
 
 void _FreeLinkRecord(const _RecordBlock &block, Y3dVertexLinks *link, int64_t recordSize)
@@ -264,16 +271,15 @@ int64_t Y3dMeshPolyGroup_NumOfSelectedEdges(Y3dMesh *mesh, Y3dPolyGroup *g)
 
 void Y3dMesh_EdgeFlagsUpdate(Y3dMesh *mesh)
 {
-  mesh->SaveEdges = 0;
-  for (int64_t i = 0; i < mesh->NumOfEdges; i++)
-    if (!(mesh->Edges[i].Flags & Y3DEDGE_VISIBLE))
-      mesh->SaveEdges = 1;
+  // With one group its state and the hidden edges come from one pass.
+  bool hidden = false;
   mesh->EdgeState = 0;
   if (mesh->PolyGroups_Count == 1) {
     Y3dPolyGroup *g = mesh->PolyGroups[0];
-    g->EdgeState = _State(mesh->NumOfEdges, [&](int64_t i) { return &mesh->Edges[i]; });
+    g->EdgeState = _State(mesh->NumOfEdges, [&](int64_t i) { return &mesh->Edges[i]; }, &hidden);
     mesh->EdgeState = g->EdgeState;
   } else {
+    _State(mesh->NumOfEdges, [&](int64_t i) { return &mesh->Edges[i]; }, &hidden);
     for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
       Y3dPolyGroup *g = mesh->PolyGroups[k];
       g->EdgeState = _State(g->EdgeIndices_Count, [&](int64_t i) -> const Y3dEdge * {
@@ -283,6 +289,7 @@ void Y3dMesh_EdgeFlagsUpdate(Y3dMesh *mesh)
       mesh->EdgeState |= g->EdgeState;
     }
   }
+  mesh->SaveEdges = hidden;
   if (mesh->EdgeState & (Y3DEDGESTATE_SELECTED | Y3DEDGESTATE_HARDNESS))
     mesh->SaveEdges = 1;
   if (mesh->EdgeState & Y3DEDGESTATE_HARDNESS)
@@ -350,65 +357,107 @@ Y3dVertexLinks *Y3dVertexLinks_FromEdges(const Y3dEdge *edges, int64_t numOfEdge
 
 namespace {
 
+// Links of at least this many vertices per range are built on the thread set.
+constexpr int64_t kLinkRange = 1024;
+
 // The edge ends of every vertex in edge order, each neighbour once when
 // unique says so; false when an edge ends outside the vertices or memory
 // runs out. Each vertex's array is made once at the size of its edges and
 // left as large as growing it by 4 ends at a time would have made it; the
-// arrays lie after the records, in a new block of records that replaces
-// links (whose records are all empty here).
+// arrays lie after the records, in vertex order, in a new block of records
+// that replaces links (none, or records all empty). The vertices are
+// cut into one range per thread: each range's thread goes through every
+// edge, first counting then listing the ends of its own vertices alone, so
+// that a range's records and arrays are first written by its own thread
+// and every array is in edge order.
 bool _LinksAddEdgeEnds(Y3dVertexLinks *&links, int64_t size, const Y3dEdge *edges,
                        int64_t numOfEdges, int64_t n, bool unique)
 {
-  std::vector<int64_t> ends;
+  int64_t threads = 1;
+  Y_GetCPUInfo(nullptr, nullptr, &threads);
+  const int64_t parts = std::clamp<int64_t>(threads, 1, std::max<int64_t>(n / kLinkRange, 1));
+  // Per vertex the count of its ends, then where its array starts.
+  std::unique_ptr<int64_t[]> ends(new (std::nothrow) int64_t[(size_t)n]);
+  std::vector<int64_t> partFirst;
   try {
-    ends.assign((size_t)n, 0);
+    partFirst.assign((size_t)parts + 1, 0);
   } catch (const std::bad_alloc &) {
     return false;
   }
-  for (int64_t i = 0; i < numOfEdges; i++) {
-    const int64_t s = edges[i].Start, e = edges[i].End;
-    if (s < 0 || e < 0 || s >= n || e >= n)
-      return false;
-    ends[(size_t)s]++;
-    ends[(size_t)e]++;
-  }
+  if (!ends)
+    return false;
   auto rounded = [](int64_t count) { return (count + 3) / 4 * 4; };
-  int64_t total = 0;
-  for (int64_t v = 0; v < n; v++)
-    total += rounded(ends[(size_t)v]);
+  auto low = [&](int64_t part) { return n * part / parts; };
+  std::atomic<bool> outside{false};
+  _YThreads_ForEachChunk(parts, 1, [&](int64_t from, int64_t to) {
+    const int64_t lo = low(from), hi = low(to);
+    std::fill(ends.get() + lo, ends.get() + hi, 0);
+    for (int64_t i = 0; i < numOfEdges; i++) {
+      const int64_t s = edges[i].Start, e = edges[i].End;
+      if (s < 0 || e < 0 || s >= n || e >= n) {
+        outside.store(true, std::memory_order_relaxed);
+        return;
+      }
+      if (s >= lo && s < hi)
+        ends[(size_t)s]++;
+      if (e >= lo && e < hi)
+        ends[(size_t)e]++;
+    }
+    for (int64_t part = from; part < to; part++)
+      for (int64_t v = low(part); v < low(part + 1); v++)
+        partFirst[(size_t)part + 1] += rounded(ends[(size_t)v]);
+  });
+  if (outside.load())
+    return false;
+  for (int64_t part = 0; part < parts; part++)
+    partFirst[(size_t)part + 1] += partFirst[(size_t)part];
   const size_t records = (size_t)n * (size_t)size;
-  auto *block = (Y3dVertexLinks *)_Y_MallocLarge(records + (size_t)total * sizeof(Y3dVertexLinkEnd),
-                                                 false);
+  const size_t bytes = records + (size_t)partFirst[(size_t)parts] * sizeof(Y3dVertexLinkEnd);
+  auto *block = (Y3dVertexLinks *)_Y_MallocLarge(bytes, false);
   if (!block)
     return false;
-  memset(block, 0, records);
   free(links);
   links = block;
   auto *arrays = (Y3dVertexLinkEnd *)((char *)block + records);
-  for (int64_t v = 0; v < n; v++) {
-    if (ends[(size_t)v] == 0)
-      continue;
-    Y3dVertexLinks *link = _LinkAt(links, v, size);
-    const int64_t allocated = rounded(ends[(size_t)v]);
-    link->EdgeEnds = arrays;
-    link->EdgeEnds_CountAllocated = allocated;
-    arrays += allocated;
-  }
-  for (int64_t i = 0; i < numOfEdges; i++) {
-    const int64_t s = edges[i].Start, e = edges[i].End;
-    Y3dVertexLinks *ls = _LinkAt(links, s, size), *le = _LinkAt(links, e, size);
-    if (!unique || _LinkFind(ls, e) < 0)
-      ls->EdgeEnds[ls->EdgeEnds_Count++] = {e, i};
-    if (!unique || _LinkFind(le, s) < 0)
-      le->EdgeEnds[le->EdgeEnds_Count++] = {s, i};
-  }
-  // Repeated edges leave fewer ends than the array was made for: the
-  // array counts as the smaller one growing would have made.
-  for (int64_t v = 0; unique && v < n; v++) {
-    Y3dVertexLinks *link = _LinkAt(links, v, size);
-    link->EdgeEnds_CountAllocated =
-        std::min(link->EdgeEnds_CountAllocated, rounded(link->EdgeEnds_Count));
-  }
+  // The block's pages faulted in by even chunks first: the ranges' shares of
+  // it differ.
+  if (parts > 1)
+    _YThreads_ForEachChunk((int64_t)bytes, (int64_t)Y_LARGE_BLOCK, [&](int64_t from, int64_t to) {
+      _FaultIn((char *)block + from, (char *)block + to);
+    });
+  _YThreads_ForEachChunk(parts, 1, [&](int64_t from, int64_t to) {
+    const int64_t lo = low(from), hi = low(to);
+    memset(_LinkAt(block, lo, size), 0, (size_t)((hi - lo) * size));
+    Y3dVertexLinkEnd *next = arrays + partFirst[(size_t)from];
+    for (int64_t v = lo; v < hi; v++) {
+      if (ends[(size_t)v] == 0)
+        continue;
+      Y3dVertexLinks *link = _LinkAt(block, v, size);
+      link->EdgeEnds = next;
+      link->EdgeEnds_CountAllocated = rounded(ends[(size_t)v]);
+      next += link->EdgeEnds_CountAllocated;
+    }
+    for (int64_t i = 0; i < numOfEdges; i++) {
+      const int64_t s = edges[i].Start, e = edges[i].End;
+      if (s >= lo && s < hi) {
+        Y3dVertexLinks *ls = _LinkAt(block, s, size);
+        if (!unique || _LinkFind(ls, e) < 0)
+          ls->EdgeEnds[ls->EdgeEnds_Count++] = {e, i};
+      }
+      if (e >= lo && e < hi) {
+        Y3dVertexLinks *le = _LinkAt(block, e, size);
+        if (!unique || _LinkFind(le, s) < 0)
+          le->EdgeEnds[le->EdgeEnds_Count++] = {s, i};
+      }
+    }
+    // Repeated edges leave fewer ends than the array was made for: the
+    // array counts as the smaller one growing would have made.
+    for (int64_t v = lo; unique && v < hi; v++) {
+      Y3dVertexLinks *link = _LinkAt(block, v, size);
+      link->EdgeEnds_CountAllocated =
+          std::min(link->EdgeEnds_CountAllocated, rounded(link->EdgeEnds_Count));
+    }
+  });
   return true;
 }
 
@@ -435,15 +484,18 @@ Y3dVertexLinks *Y3dMesh_GetVertexLinksNew(Y3dMesh *mesh, uint16_t content)
   const bool polygons = content & Y3DLINKS_POLYGONS, groups = content & Y3DLINKS_POLYGROUPS;
   const bool unique = content & Y3DLINKS_EDGES;
   const int64_t size = polygons ? Y3DVERTEXLINKS_LONG_SIZE : Y3DVERTEXLINKS_SHORT_SIZE;
-  auto *links = (Y3dVertexLinks *)calloc((size_t)n, (size_t)size);
-  if (!links)
+  // Edge ends come in a block of records of their own; without them the
+  // records are made empty here.
+  const bool edgeEnds = !polygons || unique;
+  Y3dVertexLinks *links = nullptr;
+  if (!edgeEnds && !(links = (Y3dVertexLinks *)calloc((size_t)n, (size_t)size)))
     return nullptr;
   auto fail = [&]() -> Y3dVertexLinks * {
     Y3dVertexLinks_Free(links, n, size);
     return nullptr;
   };
   // The edge ends: each neighbour once when edges are asked for.
-  if (!polygons || unique) {
+  if (edgeEnds) {
     if (!polygons && mesh->NumOfEdges <= 0)
       printf("%s() %s:%d  <%s%s%s> %sIMPLEMENT ME%s Mesh has no Edges\n", __func__, Y_FILE_NAME,
              __LINE__, YCodeCyan, _MeshName(mesh), YCodeNormal, YCodeYellow, YCodeNormal);

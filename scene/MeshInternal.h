@@ -77,6 +77,19 @@ static inline bool _LinkAppend(const Y3dVertexLinks *links, Y3dVertexLinks *link
                      Y3dVertexLinkEnd{other, edge}, (int64_t)4);
 }
 
+// Writes a byte of every 4 KiB page that begins in [begin, end), so that
+// the calling thread takes the page faults (and the kernel's zeroing) of
+// those pages. A fresh block that threads fill by ranges of uneven work is
+// faulted in by even chunks first: the kernel's share then spreads over the
+// thread set as the chunks are taken.
+static inline void _FaultIn(void *begin, void *end)
+{
+  constexpr uintptr_t kPage = 4096;
+  for (uintptr_t at = ((uintptr_t)begin + kPage - 1) & ~(kPage - 1); at < (uintptr_t)end;
+       at += kPage)
+    *(volatile char *)at = 0;
+}
+
 static inline void _EdgeInit(Y3dEdge *edge, int32_t start, int32_t end)
 {
   edge->Start = start;

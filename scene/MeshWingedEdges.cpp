@@ -336,6 +336,42 @@ void _WingedWalk(Y3dMesh *mesh, Y3dVertexLinks *links)
   }
 }
 
+// each(c, from, to) for every chunk c of [0, count), items from to to - 1,
+// on the thread set: one chunk at a time as the threads take them, or all of
+// them in turn on the calling thread.
+template <typename Each> void _ForEachChunkOf(int64_t count, int64_t chunk, Each &&each)
+{
+  _YThreads_ForEachChunk(count, chunk, [&](int64_t from, int64_t to) {
+    for (int64_t c = from / chunk; c * chunk < to; c++)
+      each(c, c * chunk, std::min(to, (c + 1) * chunk));
+  });
+}
+
+// _MeshEdgeBound with a large group's polygons summed by chunks on the
+// thread set.
+int64_t _MeshEdgeBoundOnThreads(const Y3dMesh *mesh)
+{
+  constexpr int64_t kChunk = 16384;
+  int64_t bound = 0;
+  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
+    const Y3dPolyGroup *g = mesh->PolyGroups[k];
+    if (g->Polygons_Count <= kChunk) {
+      bound += _GroupEdgeBound(g);
+      continue;
+    }
+    std::vector<int64_t> sums((size_t)((g->Polygons_Count + kChunk - 1) / kChunk), 0);
+    _ForEachChunkOf(g->Polygons_Count, kChunk, [&](int64_t c, int64_t from, int64_t to) {
+      int64_t sum = 0;
+      for (int64_t j = from; j < to; j++)
+        sum += g->Polygons[j].NumOfVertices;
+      sums[(size_t)c] = sum;
+    });
+    for (const int64_t sum : sums)
+      bound += sum;
+  }
+  return bound;
+}
+
 // The winged-edge records made for the mesh: one per allocated edge.
 int64_t _WingedRecords(const Y3dMesh *mesh)
 {
@@ -392,7 +428,7 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
   const int64_t n = mesh->VertexGeometry.NumOfVertices;
   const int64_t groups = mesh->PolyGroups_Count;
   const int64_t edges = mesh->NumOfEdges;
-  // Per polygon the first of its slots, one per node.
+  // Per group the first of its polygons in mesh order.
   std::vector<int64_t> groupFirst((size_t)groups + 1, 0);
   int64_t polygons = 0;
   for (int64_t k = 0; k < groups; k++) {
@@ -405,23 +441,54 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
   if (polygons < kAtOnceFrom || polygons >= (int64_t)kNoEdge ||
       edges >= (int64_t)Y3DEDGEINDEX_MASK)
     return false;
+  // Per polygon the first of its slots, one per node: the nodes counted on
+  // the thread set by chunks of polygons, then each chunk's firsts written
+  // from the nodes of the chunks before it.
   auto slotFirst = _Scratch<uint32_t>((size_t)polygons + 1);
   if (!slotFirst)
     return false;
-  int64_t slots = 0;
-  for (int64_t k = 0; k < groups; k++) {
-    const Y3dPolyGroup *g = mesh->PolyGroups[k];
-    for (int64_t j = 0; j < g->Polygons_Count; j++) {
-      slotFirst[(size_t)(groupFirst[(size_t)k] + j)] = (uint32_t)slots;
-      slots += std::max<int64_t>(g->Polygons[j].NumOfVertexNodes, 0);
-      if (slots >= (int64_t)kNoEdge)
-        return false;
+  // each(g, j, at) for the polygons [from, to) of the mesh, at in mesh order.
+  auto polygonsIn = [&](int64_t from, int64_t to, auto &&each) {
+    size_t k = (size_t)(std::upper_bound(groupFirst.begin(), groupFirst.end(), from) -
+                        groupFirst.begin() - 1);
+    for (int64_t at = from; at < to; at++) {
+      while (at >= groupFirst[k + 1])
+        k++;
+      each(mesh->PolyGroups[k], at - groupFirst[k], at);
     }
-  }
+  };
+  const int64_t chunk = kChunk * 16, chunks = (polygons + chunk - 1) / chunk;
+  auto byChunk = [&](auto &&each) { _ForEachChunkOf(polygons, chunk, each); };
+  // A polygon's nodes, at most kNoEdge: the sums cannot overflow.
+  auto nodesOf = [](const Y3dPolygon &p) {
+    return std::clamp<int64_t>(p.NumOfVertexNodes, 0, (int64_t)kNoEdge);
+  };
+  std::vector<int64_t> chunkFirst((size_t)chunks + 1, 0);
+  byChunk([&](int64_t c, int64_t from, int64_t to) {
+    int64_t sum = 0;
+    polygonsIn(from, to, [&](const Y3dPolyGroup *g, int64_t j, int64_t) {
+      sum += nodesOf(g->Polygons[j]);
+    });
+    chunkFirst[(size_t)c + 1] = sum;
+  });
+  for (int64_t c = 0; c < chunks; c++)
+    chunkFirst[(size_t)c + 1] += chunkFirst[(size_t)c];
+  const int64_t slots = chunkFirst[(size_t)chunks];
+  if (slots >= (int64_t)kNoEdge)
+    return false;
+  byChunk([&](int64_t c, int64_t from, int64_t to) {
+    int64_t next = chunkFirst[(size_t)c];
+    polygonsIn(from, to, [&](const Y3dPolyGroup *g, int64_t j, int64_t at) {
+      slotFirst[(size_t)at] = (uint32_t)next;
+      next += nodesOf(g->Polygons[j]);
+    });
+  });
   slotFirst[(size_t)polygons] = (uint32_t)slots;
-  // Per slot the word and the packed entry.
-  auto words = _Scratch<std::pair<uint32_t, uint32_t>>((size_t)std::max<int64_t>(slots, 1));
-  if (!words)
+  // Per slot the word and the packed entry, apart: the lists' fill reads
+  // every word but only its own edges' entries.
+  auto words = _Scratch<uint32_t>((size_t)std::max<int64_t>(slots, 1));
+  auto packs = _Scratch<uint32_t>((size_t)std::max<int64_t>(slots, 1));
+  if (!words || !packs)
     return false;
   // The sides' edges; the edge indices written as the walk writes them.
   std::vector<uint8_t> odd((size_t)polygons, 0);
@@ -433,9 +500,9 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
       for (int64_t j = from; j < to; j++) {
         Y3dPolygon *p = &g->Polygons[j];
         const int64_t at = groupFirst[(size_t)k] + j;
-        auto *slot = words.get() + slotFirst[(size_t)at];
-        std::fill(slot, words.get() + slotFirst[(size_t)at + 1],
-                  std::pair<uint32_t, uint32_t>{kNoEdge, kUnpacked});
+        uint32_t *word = words.get() + slotFirst[(size_t)at];
+        uint32_t *pack = packs.get() + slotFirst[(size_t)at];
+        std::fill(word, words.get() + slotFirst[(size_t)at + 1], kNoEdge);
         _PolygonSides(p, nodeSize, [&](int64_t a, int64_t b, uint32_t start) {
           if (a >= p->NumOfVertexNodes || b >= p->NumOfVertexNodes) {
             odd[(size_t)at] = 1;
@@ -457,10 +524,10 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
             odd[(size_t)at] = 1;
             return;
           }
-          const uint32_t word = _WalkWord(start, va, vb);
-          slot[a] = {word | (uint32_t)found,
-                     _PackEntry(_WingedEntry(p, nodeSize, k, &mesh->Edges[found], word))};
-          _WriteEdgeIndex(p, nodeSize, offset, a, word, found);
+          const uint32_t walk = _WalkWord(start, va, vb);
+          word[a] = walk | (uint32_t)found;
+          pack[a] = _PackEntry(_WingedEntry(p, nodeSize, k, &mesh->Edges[found], walk));
+          _WriteEdgeIndex(p, nodeSize, offset, a, walk, found);
         });
       }
     });
@@ -475,8 +542,8 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
     return false;
   std::fill(first.get(), first.get() + edges + 1, 0u);
   for (int64_t i = 0; i < slots; i++)
-    if (words[(size_t)i].first != kNoEdge)
-      first[(size_t)(words[(size_t)i].first & Y3DEDGEINDEX_MASK) + 1]++;
+    if (words[(size_t)i] != kNoEdge)
+      first[(size_t)(words[(size_t)i] & Y3DEDGEINDEX_MASK) + 1]++;
   for (int64_t e = 0; e < edges; e++)
     first[(size_t)e + 1] += first[(size_t)e];
   // The lists go into the records' own allocation, after the records: one
@@ -488,10 +555,12 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
   if (!block)
     return false;
   auto *lists = (Y3dWingedEdgePolygon *)(block + records);
+  // With its records, each chunk of edges faults its lists' pages in.
   _YThreads_ForEachChunk(edges, kChunk * 64, [&](int64_t from, int64_t to) {
     for (int64_t e = from; e < to; e++)
       block[e] = {first[(size_t)e] < first[(size_t)e + 1] ? lists + first[(size_t)e] : nullptr, 0,
                   0};
+    _FaultIn(lists + first[(size_t)from], lists + first[(size_t)to]);
   });
   if (records > edges)
     memset(block + edges, 0, (size_t)(records - edges) * sizeof(Y3dWingedEdge));
@@ -514,10 +583,11 @@ template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
         Y3dPolygon *p = &g->Polygons[j];
         const int64_t at = groupFirst[(size_t)k] + j;
         for (uint32_t i = slotFirst[(size_t)at]; i < slotFirst[(size_t)at + 1]; i++) {
-          const auto [word, packed] = words[(size_t)i];
+          const uint32_t word = words[(size_t)i];
           const int64_t e = word & Y3DEDGEINDEX_MASK;
           if (word == kNoEdge || e < low || e >= high)
             continue;
+          const uint32_t packed = packs[(size_t)i];
           Y3dWingedEdge &w = block[e];
           if (w.Polygons_Count > 0 && w.Polygons[w.Polygons_Count - 1].Polygon == p)
             continue;
@@ -601,21 +671,25 @@ int Y3dMesh_CreateWingedEdgesFromEdges(Y3dMesh *mesh, int keepLinks)
   Y3dMesh_WingedEdgesFree(mesh);
   Y3dMesh_VertexLinksNewFree(_VG(mesh));
   const int64_t n = mesh->VertexGeometry.NumOfVertices;
-  if (n <= 0 || mesh->PolyGroups_Count <= 0 || _MeshEdgeBound(mesh) <= 0)
+  if (n <= 0 || mesh->PolyGroups_Count <= 0 || _MeshEdgeBoundOnThreads(mesh) <= 0)
     return 0;
-  mesh->WingedEdges = (Y3dWingedEdge *)calloc((size_t)_WingedRecords(mesh), sizeof(Y3dWingedEdge));
   // Without links to keep, a large mesh's sides find their edges in a flat
-  // table, with no links made.
-  if (!keepLinks && mesh->WingedEdges && _WingedAtOnceFromTable(mesh))
+  // table, with no links made. Built at once, the records come in a block
+  // with their lists; the walk gets them empty here.
+  if (!keepLinks && _WingedAtOnceFromTable(mesh))
     return 0;
-  Y3dVertexLinks *links = mesh->WingedEdges ? Y3dMesh_GetVertexLinksNew(mesh, Y3DLINKS_EDGES)
-                                            : nullptr;
-  if (!links) {
-    printf("%s() %s:%d  <%s%s%s> %sY3dMesh_GetVertexLinksNew()%s failed\n", __func__, Y_FILE_NAME,
-           __LINE__, YCodeCyan, _MeshName(mesh), YCodeNormal, YCodeRed, YCodeNormal);
-    fflush(stdout);
-  } else if (!_WingedAtOnceFromLinks(mesh, links)) {
-    _WingedWalk(mesh, links);
+  Y3dVertexLinks *links = Y3dMesh_GetVertexLinksNew(mesh, Y3DLINKS_EDGES);
+  if (!links || !_WingedAtOnceFromLinks(mesh, links)) {
+    mesh->WingedEdges =
+        (Y3dWingedEdge *)calloc((size_t)_WingedRecords(mesh), sizeof(Y3dWingedEdge));
+    if (!links || !mesh->WingedEdges) {
+      printf("%s() %s:%d  <%s%s%s> %sY3dMesh_GetVertexLinksNew()%s failed\n", __func__,
+             Y_FILE_NAME, __LINE__, YCodeCyan, _MeshName(mesh), YCodeNormal, YCodeRed,
+             YCodeNormal);
+      fflush(stdout);
+    } else {
+      _WingedWalk(mesh, links);
+    }
   }
   if (!keepLinks)
     Y3dMesh_VertexLinksNewFree(_VG(mesh));

@@ -481,18 +481,30 @@ int _GeometryUntriangulate(Y3dGeometry *geometry)
       while (left < came)
         leave();
     });
-    size_t list = 0, next = 0;
-    for (int64_t i = 0; i < candidates && !doneAlone; i++) {
-      while (list < pairs.size() && next == pairs[list].size()) {
-        list++;
-        next = 0;
+    // The pairs in candidate order; the progress sees every 64th candidate,
+    // the only ones it looks at, in turn with them.
+    int64_t tick = 0;
+    auto progressTo = [&](int64_t end) {
+      for (; tick < end; tick += 64)
+        progress.At(tick, candidates);
+    };
+    for (size_t list = 0; list < pairs.size() && !doneAlone; list++) {
+      const std::vector<_Pair> &found = pairs[list];
+      for (size_t next = 0; next < found.size(); next++) {
+        // The flags a later pair's selection reads lie apart: fetched ahead.
+        enum { kAhead = 16 };
+        if (next + kAhead < found.size())
+          for (const int64_t outer : found[next + kAhead].Outer)
+            if (outer >= 0)
+              __builtin_prefetch(&mesh->Edges[outer]);
+        const int64_t i = found[next].Candidate, e = at(i);
+        progressTo(i);
+        selected += _EdgeSelect(mesh, &mesh->WingedEdges[e], &mesh->Edges[e], found[next]);
+        progressTo(i + 1);
       }
-      if (list < pairs.size() && pairs[list][next].Candidate == i) {
-        const int64_t e = at(i);
-        selected += _EdgeSelect(mesh, &mesh->WingedEdges[e], &mesh->Edges[e], pairs[list][next++]);
-      }
-      progress.At(i, candidates);
     }
+    if (!doneAlone)
+      progressTo(candidates);
   };
   if (mesh->Edges && mesh->WingedEdges && candidates > 0) {
     if (mesh->NumOfEdges < (int64_t)UINT32_MAX)

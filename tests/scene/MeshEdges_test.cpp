@@ -88,6 +88,14 @@ TEST(Y3dMesh_Edges, FlagSummaryCountsAndPrinting)
   EXPECT_TRUE(t.M->SaveEdgeHardness);
   EXPECT_EQ(t.M->EdgeState, Y3DEDGESTATE_HARDNESS);
   EXPECT_EQ(t.M->PolyGroups[0]->EdgeState, Y3DEDGESTATE_HARDNESS);
+  // The edges are saved for a hidden one alone, not when all are plain.
+  for (const bool hide : {false, true}) {
+    t.M->Edges[0].Hardness = 0;
+    t.M->Edges[0].Flags = hide ? 0 : Y3DEDGE_VISIBLE;
+    Y3dMesh_EdgeFlagsUpdate(t.M);
+    EXPECT_EQ(t.M->SaveEdges, hide);
+    EXPECT_EQ(t.M->EdgeState, 0);
+  }
 
   // Two groups: each group's state over its own edges, the mesh the union.
   t.Group({{3, 4, 5}});

@@ -7,6 +7,7 @@
 // and back, a polygon too long for a packed entry, three nodes whose third
 // repeats an outline corner and an empty group.
 #include "MeshTest.h"
+#include "render/RendererTest.h"
 
 #include "scene/MeshInternal.h"
 
@@ -370,6 +371,49 @@ TEST(Y3dMesh_CreateWingedEdgesFromEdges, RecordsAsTheEarlierCodeMadeThem)
         }
       }
     }
+  }
+}
+
+// On any number of processors the threads' ranges and chunks meet within
+// the mesh: vertices, edges and polygons cut at other places, groups (one
+// of them empty) crossing the chunks of polygons, repeated and reversed
+// edges on either side of a cut. Every count gives the earlier records.
+TEST(Y3dMesh_CreateWingedEdgesFromEdges, TheRecordsAreTheSameOnAnyNumberOfProcessors)
+{
+  constexpr int32_t W = 64, H = 140; // 17920 triangles, 9165 vertices
+  TestMesh t;
+  t.Points((W + 1) * (H + 1));
+  const Faces triangles = Grid(W, H);
+  t.Group(Faces(triangles.begin(), triangles.begin() + 16503), Y3DVERTEXNODE_EDGE_INDEX);
+  Y3dMesh_PolyGroupAdd(t.M);
+  t.Group(Faces(triangles.begin() + 16503, triangles.end()), Y3DVERTEXNODE_EDGE_INDEX);
+  Y3dMesh_CreateEdgesFromPolygons(&t.V, nullptr, 0, 0);
+  // Every 7th edge again at the end, every other repeat reversed.
+  std::vector<Y3dEdge> edges(t.M->Edges, t.M->Edges + t.M->NumOfEdges);
+  for (int64_t i = 0; i < t.M->NumOfEdges; i += 7) {
+    Y3dEdge e = t.M->Edges[i];
+    if (i % 14 == 0)
+      std::swap(e.Start, e.End);
+    edges.push_back(e);
+  }
+  free(t.M->Edges);
+  t.M->Edges = (Y3dEdge *)malloc(edges.size() * sizeof(Y3dEdge));
+  memcpy(t.M->Edges, edges.data(), edges.size() * sizeof(Y3dEdge));
+  t.M->NumOfEdges = t.M->EdgesAllocated = (int64_t)edges.size();
+  Made expected;
+  ASSERT_TRUE(Reference(t.M, 1, &expected));
+  for (const int count : {2, 3, 8}) {
+    SCOPED_TRACE(std::to_string(count) + " processors");
+    const renderer_test::Processors processors(count);
+    Y3dMesh_WingedEdgesFree(t.M);
+    Y3dMesh_VertexLinksNewFree(&t.V);
+    Y3dMesh_CreateWingedEdgesFromEdges(t.M, 1);
+    const Made made = MadeOf(t.M);
+    EXPECT_TRUE(made.Wings == expected.Wings);
+    EXPECT_EQ(made.Allocated, expected.Allocated);
+    EXPECT_EQ(made.Words, expected.Words);
+    EXPECT_EQ(made.Ends, expected.Ends);
+    EXPECT_EQ(made.EndsAllocated, expected.EndsAllocated);
   }
 }
 
