@@ -2,12 +2,12 @@
 // 32 bins of the centroid bounds per axis is lowest; nodes of identical
 // centroids split off their last primitive. The bins are counted with SSE
 // and a child takes the bounds of its centroids from its parent's partition.
-// The top levels are split level by level, the large nodes of a level at
-// once, each on its share of the threads, while a level has fewer nodes than
-// there are threads; the nodes below are
-// taken from a queue, largest first, by every thread: split and their
-// children queued while above a few subtrees' worth per processor, else
-// built whole into lists of their own. The lists are then laid down in
+// The nodes are taken from a queue, largest first, by every thread: split
+// and their children queued while above a few dozen subtrees' worth per
+// processor, else built whole into lists of their own; a large node's passes
+// are shared with every thread that finds the queue empty, so that the top
+// is split on all threads and no thread waits for a level of the tree to
+// end. The lists are then laid down in
 // depth-first order, first child adjacent, each subtree into the range its
 // place reserves. Neither the threads nor the order of the work change the
 // tree. Triangles with a corner that is not finite are left out.
@@ -472,9 +472,9 @@ struct _Builder {
   }
 };
 
-// The top of the tree, split level by level: the passes of a level's large
-// nodes run on the thread set, the smaller nodes wait for the workers. Below
-// the top lie subtrees, left to the workers.
+// The top of the tree, split by the threads that take its nodes from the
+// queue, the passes over a large node shared. Below the top lie subtrees,
+// each built whole by one thread.
 struct _TopNode {
   Y3dBVHNode Node;
   int Left = -1, Right = -1;
@@ -738,9 +738,11 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
   std::unique_ptr<_Info[], _Free> info(AllocateRecords<_Info>(n));
   std::unique_ptr<uint8_t[]> finite(new (std::nothrow) uint8_t[(size_t)n]);
   // The bounds of the finite boxes and of their centroids, per range the
-  // threads took (merged in order, they are those of one pass in order).
+  // threads took (merged in order, they are those of one pass in order), and
+  // the number of finite ones before the range, then in it.
   struct Bounds {
     _Box Boxes, Centroids;
+    int64_t First = 0, Finite = 0;
   };
   std::vector<Bounds> parts;
   std::vector<uint32_t> &ids = *order;
@@ -765,20 +767,28 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
       if (finite[(size_t)i]) {
         part.Boxes.Grow(p.Min, p.Max);
         part.Centroids.Grow(p.Centroid, p.Centroid);
+        part.Finite++;
       }
     }
   });
   _Box bounds, centroids;
-  for (const Bounds &part : parts) {
+  int64_t count = 0;
+  for (Bounds &part : parts) {
     bounds.Grow(part.Boxes);
     centroids.Grow(part.Centroids);
+    part.First = count;
+    count += part.Finite;
   }
-  for (int64_t i = 0; i < n; i++)
-    if (finite[(size_t)i])
-      ids.push_back((uint32_t)i);
-  const int64_t count = (int64_t)ids.size();
   if (count == 0)
     return false;
+  // The finite ones in order, each range from where those before it end.
+  ids.resize((size_t)count);
+  _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+    uint32_t *into = ids.data() + parts[(size_t)(from / kChunk)].First;
+    for (int64_t i = from; i < to; i++)
+      if (finite[(size_t)i])
+        *into++ = (uint32_t)i;
+  });
   memcpy(boundsMin, bounds.Min, sizeof bounds.Min);
   memcpy(boundsMax, bounds.Max, sizeof bounds.Max);
   const float e = DiagonalMargin(bounds.Min, bounds.Max);
@@ -803,7 +813,7 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
   finite.reset();
   const _Builder builder{info.get(), ids.data(), bvh->MaxLeafPrimitives, bvh->MaxDepth};
   const int64_t threads = YThreads_OptimalThreadCount();
-  _Top top(builder, threads > 1 ? std::max<int64_t>(count / (8 * threads), 4096) : count,
+  _Top top(builder, threads > 1 ? std::max<int64_t>(count / (32 * threads), 1024) : count,
            threads);
   try {
     if (!top.Split(count, bounds.Min, bounds.Max, centroids))
