@@ -34,7 +34,10 @@
 namespace accel {
 namespace {
 
-enum { kBins = 32, kGrowthStep = 0x80000, kFirstCapacity = 512, kChunk = 16384 };
+// The records of the primitives are made and listed in chunks of kChunk: a
+// few dozen per thread for a mid-sized tree, so that a thread that starts
+// late holds up no other.
+enum { kBins = 32, kGrowthStep = 0x80000, kFirstCapacity = 512, kChunk = 2048 };
 
 // The passes of a node split on several threads take chunks of at least
 // this many primitives, and only nodes of kParallelFrom or more are split
@@ -233,8 +236,8 @@ struct _Builder {
           *into++ = (uint32_t)i;
       });
     });
-    forEach(Chunks(moved, kChunk), [&](int64_t k) {
-      for (int64_t m = k * kChunk, end = std::min(moved, m + kChunk); m < end; m++) {
+    forEach(Chunks(moved, chunk), [&](int64_t k) {
+      for (int64_t m = k * chunk, end = std::min(moved, m + chunk); m < end; m++) {
         std::swap(info[below[(size_t)m]], info[above[(size_t)m]]);
         std::swap(ids[below[(size_t)m]], ids[above[(size_t)m]]);
       }
