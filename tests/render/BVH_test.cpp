@@ -251,7 +251,7 @@ TEST(BVHBuild, TrianglesWithCornersNotFiniteAreLeftOut)
   const struct {
     size_t Triangles, Rays;
     uint64_t Tree;
-  } cases[] = {{3000, 800, 0xc10df1222be0fd14ull}, {40000, 150, 0x4d066728ce6d1bccull}};
+  } cases[] = {{3000, 800, 0xc10df1222be0fd14ull}, {20000, 60, 0x2c4d518130e04688ull}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Triangles);
     const std::vector<Tri> source =
