@@ -236,8 +236,10 @@ struct _Builder {
           *into++ = (uint32_t)i;
       });
     });
-    forEach(Chunks(moved, chunk), [&](int64_t k) {
-      for (int64_t m = k * chunk, end = std::min(moved, m + chunk); m < end; m++) {
+    // The trades are spread in the smallest chunks: they are few beside the
+    // entries classified, and fall unevenly among the chunks of entries.
+    forEach(Chunks(moved, kMinChunk), [&](int64_t k) {
+      for (int64_t m = k * kMinChunk, end = std::min(moved, m + kMinChunk); m < end; m++) {
         std::swap(info[below[(size_t)m]], info[above[(size_t)m]]);
         std::swap(ids[below[(size_t)m]], ids[above[(size_t)m]]);
       }
@@ -595,7 +597,8 @@ struct _Top {
   // of centroids. Every thread takes from a queue of nodes, largest first,
   // until it is empty and no thread is still at work: a node of Threshold
   // primitives or fewer is built whole as a subtree, a larger one split and
-  // its children queued. A node of kParallelFrom or more is split in chunks,
+  // its children queued. A node of kParallelFrom or more taken while there
+  // are fewer nodes queued and at work than threads is split in chunks,
   // and each pass over them is shared with the threads that find nothing in
   // the queue, so that the top is split on every thread and no thread waits
   // for a level to end. False when memory ran out.
@@ -649,11 +652,15 @@ struct _Top {
                     t->HasCentroids ? &t->Centroids : nullptr);
             lock.lock();
           } else {
+            // Shared only while some thread would find nothing else to do:
+            // the passes in chunks cost one thread more than a split of its
+            // own.
+            const bool shared = Threads > 1 && p.Part.N >= kParallelFrom &&
+                                (int64_t)queue.size() + working < Threads;
             lock.unlock();
             // Some four chunks per thread, none below kMinChunk.
             const int64_t chunk =
                 std::max(kMinChunk, (p.Part.N + 4 * Threads - 1) / (4 * Threads));
-            const bool shared = Threads > 1 && p.Part.N >= kParallelFrom;
             const _Split s =
                 B.Split(p.Part.Begin, p.Part.N, shared ? chunk : 0, Known(p), &forEach);
             lock.lock();
