@@ -2,12 +2,12 @@
 // 32 bins of the centroid bounds per axis is lowest; nodes of identical
 // centroids split off their last primitive. The bins are counted with SSE
 // and a child takes the bounds of its centroids from its parent's partition.
-// The top levels are split level by level, the large nodes of a level at
-// once, each on its share of the threads, while a level has fewer nodes than
-// there are threads; the nodes below are
-// taken from a queue, largest first, by every thread: split and their
-// children queued while above a few subtrees' worth per processor, else
-// built whole into lists of their own. The lists are then laid down in
+// The nodes are taken from a queue, largest first, by every thread: split
+// and their children queued while above a few dozen subtrees' worth per
+// processor, else built whole into lists of their own; a large node's passes
+// are shared with every thread that finds the queue empty, so that the top
+// is split on all threads and no thread waits for a level of the tree to
+// end. The lists are then laid down in
 // depth-first order, first child adjacent, each subtree into the range its
 // place reserves. Neither the threads nor the order of the work change the
 // tree. Triangles with a corner that is not finite are left out.
@@ -25,6 +25,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -33,13 +34,20 @@
 namespace accel {
 namespace {
 
-enum { kBins = 32, kGrowthStep = 0x80000, kFirstCapacity = 512, kChunk = 16384 };
+// The records of the primitives are made and listed in chunks of kChunk: a
+// few dozen per thread for a mid-sized tree, so that a thread that starts
+// late holds up no other.
+enum { kBins = 32, kGrowthStep = 0x80000, kFirstCapacity = 512, kChunk = 2048 };
 
-// The passes of a node split on the thread set take chunks of at least this
-// many primitives, and only nodes of kParallelFrom or more are split so:
-// every pass on the thread set wakes its workers, and a node split on one
-// thread near the top holds up every thread waiting for its children.
-constexpr int64_t kMinChunk = 4096, kParallelFrom = 1 << 15;
+// The passes of a node split on several threads take chunks of at least
+// this many primitives, and only nodes of kParallelFrom or more are split
+// so: a node split on one thread near the top holds up every thread waiting
+// for its children, a pass over a small one costs more in hand-overs than
+// its chunks save.
+constexpr int64_t kMinChunk = 4096, kParallelFrom = 1 << 14;
+
+// Runs work(k) for every k of [0, count), on the threads that share the pass.
+using _ForEach = std::function<void(int64_t count, const std::function<void(int64_t)> &work)>;
 
 struct _Info {
   float Min[4];
@@ -152,11 +160,11 @@ struct _Builder {
     return chunk > 0 && n > chunk ? (n + chunk - 1) / chunk : 1;
   }
 
-  // Calls part(from, to, k) over the chunks of [0, n): on up to threads
-  // threads of the thread set (0: all) when there are several, and merge(k)
-  // for each chunk in order after.
+  // Calls part(from, to, k) over the chunks of [0, n): through forEach when
+  // there are several (there is no forEach only for a chunk of 0), and
+  // merge(k) for each chunk in order after.
   template <typename Part, typename Merge>
-  static void Chunked(int64_t n, int64_t chunk, int64_t threads, Part part, Merge merge)
+  static void Chunked(int64_t n, int64_t chunk, const _ForEach *forEach, Part part, Merge merge)
   {
     const int64_t chunks = Chunks(n, chunk);
     if (chunks == 1) {
@@ -164,21 +172,19 @@ struct _Builder {
       merge(0);
       return;
     }
-    _YThreads_ForEach(
-        chunks, [&](int64_t k) { part(k * chunk, std::min(n, (k + 1) * chunk), k); }, threads);
+    (*forEach)(chunks, [&](int64_t k) { part(k * chunk, std::min(n, (k + 1) * chunk), k); });
     for (int64_t k = 0; k < chunks; k++)
       merge(k);
   }
 
   // Puts the first `left` entries of info and ids on the left side as the
-  // two-sided scan below does, on up to threads threads of the thread set
-  // in chunks of chunk entries:
+  // two-sided scan below does, through forEach in chunks of chunk entries:
   // the k-th entry below left that belongs right trades places with the k-th
   // entry from the end that belongs left. Every entry is classified once in
   // the first pass, which also gives the bounds of each side's centroids.
   template <typename IsLeft>
   static void _Partition(_Info *info, uint32_t *ids, int64_t n, int64_t left, int64_t chunk,
-                         int64_t threads, IsLeft isLeft, _Box *leftCentroids,
+                         const _ForEach &forEach, IsLeft isLeft, _Box *leftCentroids,
                          _Box *rightCentroids)
   {
     // Chunks below left run upwards from 0, those above downwards from n.
@@ -197,7 +203,7 @@ struct _Builder {
     };
     std::vector<int64_t> first((size_t)(low + high + 1));
     std::vector<_Box> sides((size_t)(2 * (low + high)));
-    _YThreads_ForEach(low + high, [&](int64_t k) {
+    forEach(low + high, [&](int64_t k) {
       int64_t count = 0;
       _Box &l = sides[(size_t)(2 * k)], &r = sides[(size_t)(2 * k + 1)];
       visit(k, [&](int64_t i, bool belongsLeft) {
@@ -205,7 +211,7 @@ struct _Builder {
         count += belongsLeft != (k < low);
       });
       first[(size_t)k + 1] = count;
-    }, threads);
+    });
     for (int64_t k = 0; k < low + high; k++) {
       leftCentroids->Grow(sides[(size_t)(2 * k)]);
       rightCentroids->Grow(sides[(size_t)(2 * k + 1)]);
@@ -220,20 +226,24 @@ struct _Builder {
       first[(size_t)k] = moved;
       moved += count;
     }
-    std::vector<uint32_t> below((size_t)moved), above((size_t)moved);
-    _YThreads_ForEach(low + high, [&](int64_t k) {
-      uint32_t *into = (k < low ? below.data() : above.data()) + first[(size_t)k];
+    // Every entry of both lists is written before it is read.
+    const auto below = std::make_unique_for_overwrite<uint32_t[]>((size_t)moved),
+               above = std::make_unique_for_overwrite<uint32_t[]>((size_t)moved);
+    forEach(low + high, [&](int64_t k) {
+      uint32_t *into = (k < low ? below.get() : above.get()) + first[(size_t)k];
       visit(k, [&](int64_t i, bool belongsLeft) {
         if (belongsLeft != (k < low))
           *into++ = (uint32_t)i;
       });
-    }, threads);
-    _YThreads_ForEachChunk(moved, kChunk, [&](int64_t from, int64_t to) {
-      for (int64_t m = from; m < to; m++) {
+    });
+    // The trades are spread in the smallest chunks: they are few beside the
+    // entries classified, and fall unevenly among the chunks of entries.
+    forEach(Chunks(moved, kMinChunk), [&](int64_t k) {
+      for (int64_t m = k * kMinChunk, end = std::min(moved, m + kMinChunk); m < end; m++) {
         std::swap(info[below[(size_t)m]], info[above[(size_t)m]]);
         std::swap(ids[below[(size_t)m]], ids[above[(size_t)m]]);
       }
-    }, threads);
+    });
   }
 
   // As _Partition on the calling thread: the entries below left that belong
@@ -278,16 +288,18 @@ struct _Builder {
   }
 
   // Chooses the split of Ids[begin .. begin + n) and partitions them so; the
-  // passes over the primitives run on up to threads threads of the thread
-  // set (0: all) in chunks of chunk primitives (0: on the calling thread).
+  // passes over the primitives run through forEach in chunks of chunk
+  // primitives (without forEach or with a chunk of 0 on the calling thread).
   // The bounds of the centroids are taken from known when given (the
   // parent's partition found them), else computed. Neither the chunks, the
   // threads nor known change the split.
   _Split Split(int64_t begin, int64_t n, int64_t chunk = 0, const _Box *known = nullptr,
-               int64_t threads = 0) const
+               const _ForEach *forEach = nullptr) const
   {
     uint32_t *ids = Ids + begin;
     _Info *info = Info + begin;
+    if (!forEach)
+      chunk = 0;
     const int64_t chunks = Chunks(n, chunk);
     _Box centroids;
     if (known)
@@ -295,7 +307,7 @@ struct _Builder {
     else {
       std::vector<_Box> parts((size_t)(chunks > 1 ? chunks : 0));
       Chunked(
-          n, chunk, threads,
+          n, chunk, forEach,
           [&](int64_t from, int64_t to, int64_t k) {
             _Box &into = chunks > 1 ? parts[(size_t)k] : centroids;
             for (int64_t i = from; i < to; i++)
@@ -330,7 +342,7 @@ struct _Builder {
                    cscale = _mm_setr_ps(scale[0], scale[1], scale[2], 0),
                    last = _mm_set1_ps((float)(kBins - 1)), zero = _mm_setzero_ps();
       Chunked(
-          n, chunk, threads,
+          n, chunk, forEach,
           [&](int64_t from, int64_t to, int64_t k) {
             _BinSet &into = chunks > 1 ? parts[(size_t)k] : bins;
             if (chunks > 1)
@@ -406,7 +418,7 @@ struct _Builder {
         s.Left = 0;
         for (int k = 0; k <= bestBin; k++)
           s.Left += bins.Count[a][k];
-        _Partition(info, ids, n, s.Left, chunk, threads, left, &s.LeftCentroids,
+        _Partition(info, ids, n, s.Left, chunk, *forEach, left, &s.LeftCentroids,
                    &s.RightCentroids);
       } else {
         s.Left = 0;
@@ -465,9 +477,9 @@ struct _Builder {
   }
 };
 
-// The top of the tree, split level by level: the passes of a level's large
-// nodes run on the thread set, the smaller nodes wait for the workers. Below
-// the top lie subtrees, left to the workers.
+// The top of the tree, split by the threads that take its nodes from the
+// queue, the passes over a large node shared. Below the top lie subtrees,
+// each built whole by one thread.
 struct _TopNode {
   Y3dBVHNode Node;
   int Left = -1, Right = -1;
@@ -492,6 +504,11 @@ struct _Top {
   int64_t Threads;
   std::vector<_TopNode> Nodes;
   std::deque<_Subtree> Subtrees;  // stays in place as it grows
+
+  _Top(const _Builder &b, int64_t threshold, int64_t threads)
+      : B(b), Threshold(threshold), Threads(threads)
+  {
+  }
 
   struct _Pending {
     int Index;
@@ -530,72 +547,95 @@ struct _Top {
     return p.Part.HasCentroids ? &p.Part.Centroids : nullptr;
   }
 
+  // A pass of a node split on several threads: the thread that splits the
+  // node and every thread without other work claim its items.
+  struct _Pass {
+    const std::function<void(int64_t)> *Work;
+    int64_t Count;
+    std::atomic<int64_t> Next{0};   // the first item not yet claimed
+    int Helpers = 0;                // threads at work on it besides its own
+
+    bool Open() const { return Next.load(std::memory_order_relaxed) < Count; }
+    void Help()
+    {
+      for (int64_t k; (k = Next.fetch_add(1, std::memory_order_relaxed)) < Count;)
+        (*Work)(k);
+    }
+  };
+
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  std::vector<_Pass *> Passes;      // those under way, under Mutex
+
+  // Runs a pass of a node's split: its items on this thread and on those
+  // that are free to help; returns when every item is done.
+  void RunPass(int64_t count, const std::function<void(int64_t)> &work)
+  {
+    _Pass pass{&work, count};
+    {
+      const std::lock_guard<std::mutex> lock(Mutex);
+      Passes.push_back(&pass);
+    }
+    Changed.notify_all();
+    pass.Help();
+    std::unique_lock<std::mutex> lock(Mutex);
+    Passes.erase(std::find(Passes.begin(), Passes.end(), &pass));
+    // Every item is claimed: those that help finish theirs and leave.
+    Changed.wait(lock, [&] { return pass.Helpers == 0; });
+  }
+
+  // The first pass under way with items left to claim, or none.
+  _Pass *OpenPass() const
+  {
+    for (_Pass *pass : Passes)
+      if (pass->Open())
+        return pass;
+    return nullptr;
+  }
+
   // Builds the whole tree over n primitives of the given bounds and bounds
-  // of centroids. While a level has fewer nodes than there are threads,
-  // its nodes of kParallelFrom primitives or more are split at once, each on
-  // its share of the threads in some four chunks per thread; the others go
-  // to the queue. The nodes below go to a queue, largest
-  // first, that every thread takes from until it is empty and no thread is
-  // still at work: a node above Threshold is split on its thread and its
-  // children queued, a smaller one built whole as a subtree. False when
-  // memory ran out.
+  // of centroids. Every thread takes from a queue of nodes, largest first,
+  // until it is empty and no thread is still at work: a node of Threshold
+  // primitives or fewer is built whole as a subtree, a larger one split and
+  // its children queued. A node of kParallelFrom or more taken while there
+  // are fewer nodes queued and at work than threads is split in chunks,
+  // and each pass over them is shared with the threads that find nothing in
+  // the queue, so that the top is split on every thread and no thread waits
+  // for a level to end. False when memory ran out.
   bool Split(int64_t n, const float *lo, const float *hi, const _Box &centroids)
   {
-    std::vector<_Pending> level(1);
-    level[0].Index = 0;
-    level[0].Part = {0, n, {}, {}, 0, 0, {}, true, centroids};
-    memcpy(level[0].Part.Lo, lo, sizeof level[0].Part.Lo);
-    memcpy(level[0].Part.Hi, hi, sizeof level[0].Part.Hi);
+    std::vector<_Pending> queue(1);
+    queue[0].Index = 0;
+    queue[0].Part = {0, n, {}, {}, 0, 0, {}, true, centroids};
+    memcpy(queue[0].Part.Lo, lo, sizeof queue[0].Part.Lo);
+    memcpy(queue[0].Part.Hi, hi, sizeof queue[0].Part.Hi);
     Nodes.emplace_back();
     const auto small = [&](const _Pending &p) {
       return p.Part.N <= Threshold || B.IsLeaf(p.Part.N, p.Part.Depth);
     };
-    std::vector<_Pending> queue;
-    while (!level.empty() && (int64_t)level.size() < Threads) {
-      // The large nodes of a level are split at once, each on its share of
-      // the threads; the others wait in the queue.
-      std::vector<_Pending> large;
-      for (_Pending &p : level)
-        (small(p) || p.Part.N < kParallelFrom ? queue : large).push_back(std::move(p));
-      const int64_t count = std::max<int64_t>(1, (int64_t)large.size());
-      const int64_t share = (Threads + count - 1) / count;
-      std::vector<_Split> splits(large.size());
-      std::atomic<bool> failed{false};
-      _YThreads_ForEach((int64_t)large.size(), [&](int64_t i) {
-        const _Pending &p = large[(size_t)i];
-        const int64_t chunk = std::max(kMinChunk, (p.Part.N + 4 * share - 1) / (4 * share));
-        try {
-          splits[(size_t)i] = B.Split(p.Part.Begin, p.Part.N,
-                                      share > 1 && p.Part.N >= 2 * chunk ? chunk : 0, Known(p),
-                                      share);
-        } catch (...) {
-          failed = true;
-        }
-      });
-      if (failed)
-        return false;
-      std::vector<_Pending> next;
-      for (size_t i = 0; i < large.size(); i++) {
-        _Pending children[2];
-        AddChildren(large[i], splits[i], children);
-        next.push_back(std::move(children[0]));
-        next.push_back(std::move(children[1]));
-      }
-      level = std::move(next);
-    }
-    for (_Pending &p : level)
-      queue.push_back(std::move(p));
-
     const auto smaller = [](const _Pending &a, const _Pending &b) { return a.Part.N < b.Part.N; };
-    std::make_heap(queue.begin(), queue.end(), smaller);
-    std::mutex mutex;
-    std::condition_variable changed;
+    const _ForEach forEach = [this](int64_t count, const std::function<void(int64_t)> &work) {
+      RunPass(count, work);
+    };
     int64_t working = 0;
     bool failed = false;
     _YThreads_ForEach(Threads, [&](int64_t) {
-      std::unique_lock<std::mutex> lock(mutex);
+      std::unique_lock<std::mutex> lock(Mutex);
       for (;;) {
-        changed.wait(lock, [&] { return !queue.empty() || working == 0; });
+        _Pass *pass = nullptr;
+        Changed.wait(lock, [&] {
+          pass = OpenPass();
+          return pass || !queue.empty() || working == 0;
+        });
+        if (pass) {
+          pass->Helpers++;
+          lock.unlock();
+          pass->Help();
+          lock.lock();
+          if (--pass->Helpers == 0)
+            Changed.notify_all();
+          continue;
+        }
         if (queue.empty())
           break;
         std::pop_heap(queue.begin(), queue.end(), smaller);
@@ -612,8 +652,17 @@ struct _Top {
                     t->HasCentroids ? &t->Centroids : nullptr);
             lock.lock();
           } else {
+            // Shared only while some thread would find nothing else to do:
+            // the passes in chunks cost one thread more than a split of its
+            // own.
+            const bool shared = Threads > 1 && p.Part.N >= kParallelFrom &&
+                                (int64_t)queue.size() + working < Threads;
             lock.unlock();
-            const _Split s = B.Split(p.Part.Begin, p.Part.N, 0, Known(p));
+            // Some four chunks per thread, none below kMinChunk.
+            const int64_t chunk =
+                std::max(kMinChunk, (p.Part.N + 4 * Threads - 1) / (4 * Threads));
+            const _Split s =
+                B.Split(p.Part.Begin, p.Part.N, shared ? chunk : 0, Known(p), &forEach);
             lock.lock();
             _Pending children[2];
             AddChildren(p, s, children);
@@ -628,7 +677,7 @@ struct _Top {
           failed = true;
         }
         working--;
-        changed.notify_all();
+        Changed.notify_all();
       }
     });
     return !failed;
@@ -699,9 +748,11 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
   std::unique_ptr<_Info[], _Free> info(AllocateRecords<_Info>(n));
   std::unique_ptr<uint8_t[]> finite(new (std::nothrow) uint8_t[(size_t)n]);
   // The bounds of the finite boxes and of their centroids, per range the
-  // threads took (merged in order, they are those of one pass in order).
+  // threads took (merged in order, they are those of one pass in order), and
+  // the number of finite ones before the range, then in it.
   struct Bounds {
     _Box Boxes, Centroids;
+    int64_t First = 0, Finite = 0;
   };
   std::vector<Bounds> parts;
   std::vector<uint32_t> &ids = *order;
@@ -726,20 +777,28 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
       if (finite[(size_t)i]) {
         part.Boxes.Grow(p.Min, p.Max);
         part.Centroids.Grow(p.Centroid, p.Centroid);
+        part.Finite++;
       }
     }
   });
   _Box bounds, centroids;
-  for (const Bounds &part : parts) {
+  int64_t count = 0;
+  for (Bounds &part : parts) {
     bounds.Grow(part.Boxes);
     centroids.Grow(part.Centroids);
+    part.First = count;
+    count += part.Finite;
   }
-  for (int64_t i = 0; i < n; i++)
-    if (finite[(size_t)i])
-      ids.push_back((uint32_t)i);
-  const int64_t count = (int64_t)ids.size();
   if (count == 0)
     return false;
+  // The finite ones in order, each range from where those before it end.
+  ids.resize((size_t)count);
+  _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+    uint32_t *into = ids.data() + parts[(size_t)(from / kChunk)].First;
+    for (int64_t i = from; i < to; i++)
+      if (finite[(size_t)i])
+        *into++ = (uint32_t)i;
+  });
   memcpy(boundsMin, bounds.Min, sizeof bounds.Min);
   memcpy(boundsMax, bounds.Max, sizeof bounds.Max);
   const float e = DiagonalMargin(bounds.Min, bounds.Max);
@@ -764,8 +823,8 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
   finite.reset();
   const _Builder builder{info.get(), ids.data(), bvh->MaxLeafPrimitives, bvh->MaxDepth};
   const int64_t threads = YThreads_OptimalThreadCount();
-  _Top top{builder, threads > 1 ? std::max<int64_t>(count / (8 * threads), 4096) : count,
-           threads, {}, {}};
+  _Top top(builder, threads > 1 ? std::max<int64_t>(count / (32 * threads), 1024) : count,
+           threads);
   try {
     if (!top.Split(count, bounds.Min, bounds.Max, centroids))
       return false;

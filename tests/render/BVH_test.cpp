@@ -92,36 +92,6 @@ TEST(BVHBuild, BoundsAndGrowth)
   EXPECT_EQ(total, 3000);
 }
 
-TEST(BVHBuild, TrianglesWithCornersNotFiniteAreLeftOut)
-{
-  std::vector<Tri> tris = Soup(3000, 0.05f, 12);
-  size_t finite = tris.size();
-  for (size_t i = 0; i < tris.size(); i += 7, finite--)
-    tris[i][i % 3][(i / 3) % 3] = i % 2 ? NAN : -INFINITY;
-  Scene scene({MakeShape(tris)}, 2);
-  const Y3dBVH *bvh = scene.Accelerator->BVH;
-  ASSERT_NE(bvh, nullptr);
-  int64_t total = 0;
-  for (int64_t i = 0; i < bvh->NumOfNodes; i++)
-    if ((bvh->Nodes[i].Flags & 3) == 3)
-      total += bvh->Nodes[i].Flags >> 3;
-  EXPECT_EQ(total, (int64_t)finite);
-  // The finite triangles are found as a test of every triangle finds them.
-  int hits = 0;
-  for (const Y3dRay &r : Rays(Soup(3000, 0.05f, 12), 800, 3)) {
-    const BruteHit brute = BruteClosest(scene.Shapes, r);
-    Y3dRay ray = r;
-    Y3dRayHit hit = {};
-    ASSERT_EQ(Y3dRay_IntersectBVH(&scene.Thread, &ray, nullptr, &hit) != 0, brute.Hit);
-    if (!brute.Hit)
-      continue;
-    hits++;
-    EXPECT_EQ(hit.T, brute.T);
-    EXPECT_EQ(hit.Triangle, brute.Triangle);
-  }
-  EXPECT_GT(hits, 200);
-}
-
 TEST(BVHSearch, ShadowCountersAndMailboxes)
 {
   // Two triangles of one polygon, one of another; the ray passes all three.
@@ -172,6 +142,16 @@ std::vector<Tri> DigestSoup()
   return tris;
 }
 
+// The triangles of a leaf node; none for an interior one.
+std::vector<const Y3dRTriangle *> LeafTriangles(const Y3dBVHNode &node)
+{
+  const uint32_t count = (node.Flags & 3) == 3 ? node.Flags >> 3 : 0;
+  if (count == 1)
+    return {(const Y3dRTriangle *)node.Primitives};
+  const Y3dRTriangle *const *list = (const Y3dRTriangle *const *)node.Primitives;
+  return std::vector<const Y3dRTriangle *>(list, list + count);
+}
+
 // The digest of a whole tree: its nodes and every leaf's triangles.
 uint64_t TreeDigest(const Scene &scene)
 {
@@ -185,14 +165,8 @@ uint64_t TreeDigest(const Scene &scene)
     nodes.Add(node.BBoxMin);
     nodes.Add(node.BBoxMax);
     nodes.Add(node.Flags);
-    if ((node.Flags & 3) != 3)
-      continue;
-    const uint32_t count = node.Flags >> 3;
-    for (uint32_t k = 0; k < count; k++) {
-      const Y3dRTriangle *tri = count == 1 ? (const Y3dRTriangle *)node.Primitives
-                                           : ((Y3dRTriangle **)node.Primitives)[k];
+    for (const Y3dRTriangle *tri : LeafTriangles(node))
       nodes.Add(tri - first);
-    }
   }
   return nodes.Value;
 }
@@ -266,6 +240,57 @@ TEST(BVHBuild, TheTreeIsTheSameOnAnyNumberOfProcessors)
     ASSERT_NE(scene.Accelerator->BVH, nullptr);
     const uint64_t tree = TreeDigest(scene);
     EXPECT_EQ(tree, kTreeDigest) << count << " processors: " << std::hex << tree;
+  }
+}
+
+// Every seventh triangle has a corner that is not finite. The larger soup is
+// listed in several ranges on several threads; both trees carry the digests
+// the builder gave them when it listed the finite triangles on one thread.
+TEST(BVHBuild, TrianglesWithCornersNotFiniteAreLeftOut)
+{
+  const struct {
+    size_t Triangles, Rays;
+    uint64_t Tree;
+  } cases[] = {{3000, 800, 0xc10df1222be0fd14ull}, {20000, 60, 0x2c4d518130e04688ull}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Triangles);
+    const std::vector<Tri> source =
+        Soup(c.Triangles, 0.05f * std::sqrt(3000.0f / c.Triangles), 12);
+    std::vector<Tri> tris = source;
+    std::vector<int> seen(tris.size(), 0);
+    for (size_t i = 0; i < tris.size(); i += 7) {
+      tris[i][i % 3][(i / 3) % 3] = i % 2 ? NAN : -INFINITY;
+      seen[i] = -1;
+    }
+    Scene scene({MakeShape(tris)}, 2);
+    const Y3dBVH *bvh = scene.Accelerator->BVH;
+    ASSERT_NE(bvh, nullptr);
+    // Each finite triangle lies in one leaf, once; the others in none.
+    const Y3dRTriangle *first = &scene.Shapes[0]->triangles[0];
+    for (int64_t i = 0; i < bvh->NumOfNodes; i++)
+      for (const Y3dRTriangle *tri : LeafTriangles(bvh->Nodes[i])) {
+        ASSERT_GE(tri - first, 0);
+        ASSERT_LT(tri - first, (ptrdiff_t)tris.size());
+        seen[(size_t)(tri - first)]++;
+      }
+    for (size_t i = 0; i < seen.size(); i++)
+      ASSERT_EQ(seen[i], i % 7 ? 1 : -1) << i;
+    const uint64_t tree = TreeDigest(scene);
+    EXPECT_EQ(tree, c.Tree) << std::hex << tree;
+    // The finite triangles are found as a test of every triangle finds them.
+    size_t hits = 0;
+    for (const Y3dRay &r : Rays(source, c.Rays, 3)) {
+      const BruteHit brute = BruteClosest(scene.Shapes, r);
+      Y3dRay ray = r;
+      Y3dRayHit hit = {};
+      ASSERT_EQ(Y3dRay_IntersectBVH(&scene.Thread, &ray, nullptr, &hit) != 0, brute.Hit);
+      if (!brute.Hit)
+        continue;
+      hits++;
+      EXPECT_EQ(hit.T, brute.T);
+      EXPECT_EQ(hit.Triangle, brute.Triangle);
+    }
+    EXPECT_GT(hits, c.Rays / 4);
   }
 }
 
