@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "ycore/Log.h"
@@ -72,7 +73,72 @@ struct _KDObject {
   _SearchNode *Search;
   WideTriangles *Blocks;
   int64_t NumOfBlocks;
+  size_t SearchBytes, BlocksBytes;  // their capacities
 };
+
+// The searches' large arrays, which rays read at random, lie in whole huge
+// pages where there is more than one, the system asked to back them so:
+// that spares most of the address translations' misses. A fresh huge page
+// is cleared by the system at its first touch, which for a tree of a
+// million triangles is a good part of its build; so the arrays of a freed
+// tree are kept, two at most, for the next build to take where they fit
+// (with no more than half to spare). Every byte of them is written before
+// a search reads it.
+constexpr size_t kHugePage = 2 << 20;
+
+struct _HugeSpare {
+  void *Block = nullptr;
+  size_t Bytes = 0;
+};
+std::mutex _hugeSparesMutex;
+_HugeSpare _hugeSpares[2];
+
+// An array of at least bytes; its capacity, to be given back to _HugeFree.
+void *_HugeAlloc(size_t bytes, size_t *capacity)
+{
+  if (bytes < 2 * kHugePage) {
+    *capacity = (bytes + 63) & ~(size_t)63;
+    return aligned_alloc(64, *capacity);
+  }
+  bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  {
+    std::lock_guard<std::mutex> lock(_hugeSparesMutex);
+    _HugeSpare *fit = nullptr;
+    for (_HugeSpare &spare : _hugeSpares)
+      if (spare.Block && spare.Bytes >= bytes && spare.Bytes - bytes <= bytes / 2 &&
+          (!fit || spare.Bytes < fit->Bytes))
+        fit = &spare;
+    if (fit) {
+      void *p = fit->Block;
+      *capacity = fit->Bytes;
+      *fit = _HugeSpare{};
+      return p;
+    }
+  }
+  void *p = aligned_alloc(kHugePage, bytes);
+  if (p)
+    _Y_AdviseHugePages(p, bytes);
+  *capacity = bytes;
+  return p;
+}
+
+// Frees an array of _HugeAlloc, or keeps it as a spare in an empty slot or
+// in place of a smaller one, which is freed instead.
+void _HugeFree(void *p, size_t capacity)
+{
+  if (p && capacity >= 2 * kHugePage) {
+    std::lock_guard<std::mutex> lock(_hugeSparesMutex);
+    _HugeSpare *slot = &_hugeSpares[0];
+    for (_HugeSpare &spare : _hugeSpares)
+      if (!spare.Block || (slot->Block && spare.Bytes < slot->Bytes))
+        slot = &spare;
+    if (!slot->Block || slot->Bytes < capacity) {
+      std::swap(slot->Block, p);
+      std::swap(slot->Bytes, capacity);
+    }
+  }
+  free(p);
+}
 
 void _Init(YObject *object)
 {
@@ -81,17 +147,19 @@ void _Init(YObject *object)
   kd->Search = nullptr;
   kd->Blocks = nullptr;
   kd->NumOfBlocks = 0;
+  kd->SearchBytes = kd->BlocksBytes = 0;
 }
 
 int _Free(YObject *object)
 {
   Y3dKDTree *tree = (Y3dKDTree *)object;
   _KDObject *kd = (_KDObject *)object;
-  free(kd->Search);
-  free(kd->Blocks);
+  _HugeFree(kd->Search, kd->SearchBytes);
+  _HugeFree(kd->Blocks, kd->BlocksBytes);
   kd->Search = nullptr;
   kd->Blocks = nullptr;
   kd->NumOfBlocks = 0;
+  kd->SearchBytes = kd->BlocksBytes = 0;
   for (int64_t i = 0; i < tree->NextFreeNodeIndex; i++)
     if ((tree->Nodes[i].Flags & 3) == 3 && (tree->Nodes[i].Flags >> 2) >= 2)
       free(tree->Nodes[i].Primitives);
@@ -718,9 +786,22 @@ struct _KDTop {
     std::vector<Y3dKDTreeNode> Nodes;
     std::vector<int32_t> LeafPrimitives;
   };
+  // A task's lists are written whole before they are read: their entries
+  // are left uninitialised when they are made or grow.
+  template <typename T> struct Uninitialised : std::allocator<T> {
+    template <typename U> struct rebind {
+      using other = Uninitialised<U>;
+    };
+    template <typename U> void construct(U *p) noexcept { ::new ((void *)p) U; }
+    template <typename U, typename... A> void construct(U *p, A &&...a)
+    {
+      ::new ((void *)p) U(std::forward<A>(a)...);
+    }
+  };
+  template <typename T> using Array = std::vector<T, Uninitialised<T>>;
   struct Task {
-    std::vector<int32_t> List;
-    std::vector<Y3dKDPrimitiveBox> Boxes;  // beside List
+    Array<int32_t> List;
+    Array<Y3dKDPrimitiveBox> Boxes;  // beside List
     float Lo[4], Hi[4];
     int Depth = 0, Bad = 0, Index = 0;
     bool operator<(const Task &other) const { return List.size() < other.List.size(); }
@@ -963,21 +1044,6 @@ int64_t _Capacity(int64_t count)
   return capacity;
 }
 
-// Memory for the searches' large arrays, which rays read at random: in
-// whole huge pages where there is more than one, and the system asked to
-// back them so, which spares most of the address translations' misses.
-void *_HugeAlloc(size_t bytes)
-{
-  constexpr size_t kHugePage = 2 << 20;
-  if (bytes < 2 * kHugePage)
-    return aligned_alloc(64, (bytes + 63) & ~(size_t)63);
-  bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  void *p = aligned_alloc(kHugePage, bytes);
-  if (p)
-    _Y_AdviseHugePages(p, bytes);
-  return p;
-}
-
 // Makes the searches' copy of the finished tree: the nodes, and every leaf's
 // triangles (leafPrimitives, in node order) in blocks keyed by their mailbox
 // index (kNoMailbox for those in one leaf only).
@@ -985,7 +1051,8 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
 {
   const Y3dKDTree *tree = &kd->Public;
   const int64_t count = tree->NextFreeNodeIndex, n = tree->NumOfPrimitives;
-  kd->Search = (_SearchNode *)_HugeAlloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode));
+  kd->Search = (_SearchNode *)_HugeAlloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode),
+                                          &kd->SearchBytes);
   if (!kd->Search)
     return false;
   // The nodes in chunks on the thread set: each chunk's leaves, references
@@ -1052,8 +1119,8 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
     for (int64_t i = from; i < to; i++)
       keys[(size_t)i] = uses[(size_t)i] > 1 ? MailboxKey(tree->Primitives[i]) : kNoMailbox;
   });
-  kd->Blocks = (WideTriangles *)_HugeAlloc((size_t)std::max<int64_t>(blocks, 1) *
-                                           sizeof(WideTriangles));
+  kd->Blocks = (WideTriangles *)_HugeAlloc(
+      (size_t)std::max<int64_t>(blocks, 1) * sizeof(WideTriangles), &kd->BlocksBytes);
   if (!kd->Blocks)
     return false;
   kd->NumOfBlocks = blocks;
@@ -1358,15 +1425,30 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
       // Triangles with a corner that is not finite are left out.
       // Each list of the build carries its primitives' boxes beside it,
       // divided with it, so that a node reads them in order.
-      std::vector<int32_t> indices;
-      std::vector<Y3dKDPrimitiveBox> carried;
-      indices.reserve((size_t)n);
-      carried.reserve((size_t)n);
-      for (int64_t i = 0; i < n; i++)
-        if (TriangleFinite(primitives[i])) {
-          indices.push_back((int32_t)i);
-          carried.push_back(boxes[i]);
-        }
+      // The triangles are looked at in chunks on the thread set, each
+      // chunk's kept ones counted first, so that each knows where its own
+      // go; the lists are first touched there.
+      constexpr int64_t kChunk = 65536;
+      std::vector<int64_t> kept((size_t)((n + kChunk - 1) / kChunk) + 1);
+      std::vector<uint8_t> finite((size_t)n);
+      _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+        int64_t count = 0;
+        for (int64_t i = from; i < to; i++)
+          count += finite[(size_t)i] = TriangleFinite(primitives[i]);
+        kept[(size_t)(from / kChunk) + 1] = count;
+      });
+      for (size_t c = 1; c < kept.size(); c++)
+        kept[c] += kept[c - 1];
+      _KDTop::Array<int32_t> indices((size_t)kept.back());
+      _KDTop::Array<Y3dKDPrimitiveBox> carried((size_t)kept.back());
+      _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+        int64_t at = kept[(size_t)(from / kChunk)];
+        for (int64_t i = from; i < to; i++)
+          if (finite[(size_t)i]) {
+            indices[(size_t)at] = (int32_t)i;
+            carried[(size_t)at++] = boxes[i];
+          }
+      });
       const int64_t threads = YThreads_OptimalThreadCount();
       _KDTop split;
       split.Tree = tree;
