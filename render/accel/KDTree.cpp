@@ -488,30 +488,45 @@ struct _Builder {
     return false;
   }
 
-  // Divides a binned node's primitives: the below list over list, the above
-  // list into above; their counts. The boxes move with their entries, the
-  // above ones into aboveBoxes.
-  void Partition(int32_t *list, Y3dKDPrimitiveBox *boxes, int64_t n, const _Split &best,
-                 int32_t *above, Y3dKDPrimitiveBox *aboveBoxes, int64_t *nb, int64_t *na) const
+  // The sides of a binned node's plane a primitive's box goes to: 1 below,
+  // 2 above, 3 both.
+  static int Sides(const Y3dKDPrimitiveBox &box, const _Split &best)
   {
     const int a = best.Axis;
     const float s = best.Position;
+    return s <= box.Min[a] ? 2 : s < box.Max[a] ? 3 : 1;
+  }
+
+  // Divides a binned node's primitives in list order: the below list to
+  // below (which may be list itself), the above list to above; their
+  // counts. The boxes move with their entries.
+  static void Divide(const int32_t *list, const Y3dKDPrimitiveBox *boxes, int64_t n,
+                     const _Split &best, int32_t *below, Y3dKDPrimitiveBox *belowBoxes,
+                     int32_t *above, Y3dKDPrimitiveBox *aboveBoxes, int64_t *nb, int64_t *na)
+  {
     *nb = *na = 0;
     for (int64_t i = 0; i < n; i++) {
       const Y3dKDPrimitiveBox box = boxes[i];
       const int32_t p = list[i];
-      if (s <= box.Min[a]) {
+      const int sides = Sides(box, best);
+      if (sides & 1) {
+        belowBoxes[*nb] = box;
+        below[(*nb)++] = p;
+      }
+      if (sides & 2) {
         aboveBoxes[*na] = box;
         above[(*na)++] = p;
-      } else {
-        boxes[*nb] = box;
-        list[(*nb)++] = p;
-        if (s < box.Max[a]) {
-          aboveBoxes[*na] = box;
-          above[(*na)++] = p;
-        }
       }
     }
+  }
+
+  // Divides a binned node's primitives: the below list over list, the above
+  // list into above; their counts. The boxes move with their entries, the
+  // above ones into aboveBoxes.
+  static void Partition(int32_t *list, Y3dKDPrimitiveBox *boxes, int64_t n, const _Split &best,
+                        int32_t *above, Y3dKDPrimitiveBox *aboveBoxes, int64_t *nb, int64_t *na)
+  {
+    Divide(list, boxes, n, best, list, boxes, above, aboveBoxes, nb, na);
   }
 
   // Subtrees from a node of at most kExactLimit primitives down, with the
@@ -830,12 +845,31 @@ struct _KDTop {
   int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
   bool Failed = false;
 
-  // Builds the tree of the root's primitives on up to threads threads.
+  // Builds the tree of the root's primitives on up to threads threads: the
+  // top wide, one node after the other, while fewer nodes wait than there
+  // are threads; then node by node on every thread.
   void Run(Task root, int64_t threads)
   {
     Nodes.emplace_back();
     root.Index = 0;
     Waiting.push_back(std::move(root));
+    while (threads > 1 && !Failed && !Waiting.empty() && (int64_t)Waiting.size() < threads &&
+           (int64_t)Waiting.front().List.size() > Threshold) {
+      std::pop_heap(Waiting.begin(), Waiting.end());
+      Task task = std::move(Waiting.back());
+      Waiting.pop_back();
+      Outcome o;
+      try {
+        Do(&task, &o, true);
+      } catch (const std::bad_alloc &) {
+        o.Failed = true;
+      }
+      try {
+        Join(task.Index, &o);
+      } catch (const std::bad_alloc &) {
+        Failed = true;
+      }
+    }
     _YThreads_ForEach(threads, [&](int64_t) { Work(); }, threads);
   }
 
@@ -869,7 +903,10 @@ struct _KDTop {
     }
   }
 
-  void Do(Task *t, Outcome *o) const
+  // A node of the top, taken while fewer nodes wait than there are
+  // threads, has its axes binned on threads of their own and its
+  // primitives divided in chunks on the thread set (wide).
+  void Do(Task *t, Outcome *o, bool wide = false) const
   {
     const int64_t n = (int64_t)t->List.size();
     _Builder b;
@@ -889,22 +926,31 @@ struct _KDTop {
       b.LeafPrimitives = &o->LeafPrimitives;
       int bad = t->Bad;
       _Split best;
-      if (b.Choose(t->List.data(), t->Boxes.data(), n, t->Lo, t->Hi, t->Depth, &bad, &best)) {
+      _Builder::_Axes axes;
+      const bool wideAxes = wide && n > Tree->MinSplitPrimitives && t->Depth < Tree->MaxDepth;
+      if (wideAxes)
+        BinAxes(*t, &axes);
+      if (b.Choose(t->List.data(), t->Boxes.data(), n, t->Lo, t->Hi, t->Depth, &bad, &best,
+                   wideAxes ? &axes : nullptr)) {
         if (!leaf.empty())
           o->Record = leaf[0];
       } else {
         Task &below = o->Below, &above = o->Above;
-        above.List.resize((size_t)n);
-        above.Boxes.resize((size_t)n);
-        int64_t nb, na;
-        b.Partition(t->List.data(), t->Boxes.data(), n, best, above.List.data(),
-                    above.Boxes.data(), &nb, &na);
-        below.List = std::move(t->List);
-        below.Boxes = std::move(t->Boxes);
-        below.List.resize((size_t)nb);
-        below.Boxes.resize((size_t)nb);
-        above.List.resize((size_t)na);
-        above.Boxes.resize((size_t)na);
+        if (wide) {
+          DivideWide(t, best, &below, &above);
+        } else {
+          above.List.resize((size_t)n);
+          above.Boxes.resize((size_t)n);
+          int64_t nb, na;
+          _Builder::Partition(t->List.data(), t->Boxes.data(), n, best, above.List.data(),
+                              above.Boxes.data(), &nb, &na);
+          below.List = std::move(t->List);
+          below.Boxes = std::move(t->Boxes);
+          below.List.resize((size_t)nb);
+          below.Boxes.resize((size_t)nb);
+          above.List.resize((size_t)na);
+          above.Boxes.resize((size_t)na);
+        }
         memcpy(below.Lo, t->Lo, sizeof below.Lo);
         memcpy(above.Hi, t->Hi, sizeof above.Hi);
         _Builder::Bounds(t->Lo, t->Hi, best, below.Hi, above.Lo);
@@ -917,6 +963,52 @@ struct _KDTop {
     o->LeavesAtMaxDepth = b.LeavesAtMaxDepth;
     o->LeavesFromBadRefines = b.LeavesFromBadRefines;
     o->Failed = b.Failed;
+  }
+
+  // A wide node's three binned axes, each on a thread with a builder of its
+  // own; each as the one pass over all three gives it.
+  void BinAxes(const Task &t, _Builder::_Axes *axes) const
+  {
+    std::vector<_Builder> builders(3);
+    const int64_t n = (int64_t)t.List.size();
+    _YThreads_ForEach(3, [&](int64_t a) {
+      _Builder &b = builders[(size_t)a];
+      b.Tree = Tree;
+      axes->AddsUp[a] = b.BinnedAxis(t.Boxes.data(), n, t.Lo, t.Hi, (int)a, &axes->Best[a],
+                                     b.EmptyBonusAt(t.Depth));
+    });
+  }
+
+  // A wide node's children's lists, in list order as the partition gives
+  // them: each chunk's entries on each side counted first, so that each
+  // chunk knows where its own go.
+  static void DivideWide(const Task *t, const _Split &best, Task *below, Task *above)
+  {
+    const int64_t n = (int64_t)t->List.size();
+    constexpr int64_t kChunk = 4096;
+    std::vector<std::array<int64_t, 2>> at((size_t)((n + kChunk - 1) / kChunk) + 1);
+    _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+      std::array<int64_t, 2> &c = at[(size_t)(from / kChunk) + 1];
+      c = {0, 0};
+      for (int64_t i = from; i < to; i++) {
+        const int sides = _Builder::Sides(t->Boxes[(size_t)i], best);
+        c[0] += sides & 1;
+        c[1] += sides >> 1;
+      }
+    });
+    for (size_t c = 1; c < at.size(); c++)
+      at[c] = {at[c][0] + at[c - 1][0], at[c][1] + at[c - 1][1]};
+    below->List.resize((size_t)at.back()[0]);
+    below->Boxes.resize((size_t)at.back()[0]);
+    above->List.resize((size_t)at.back()[1]);
+    above->Boxes.resize((size_t)at.back()[1]);
+    _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+      const std::array<int64_t, 2> &c = at[(size_t)(from / kChunk)];
+      int64_t nb, na;
+      _Builder::Divide(t->List.data() + from, t->Boxes.data() + from, to - from, best,
+                       below->List.data() + c[0], below->Boxes.data() + c[0],
+                       above->List.data() + c[1], above->Boxes.data() + c[1], &nb, &na);
+    });
   }
 
   // Records what the task of node index made (under Mutex).
@@ -1428,7 +1520,7 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
       // The triangles are looked at in chunks on the thread set, each
       // chunk's kept ones counted first, so that each knows where its own
       // go; the lists are first touched there.
-      constexpr int64_t kChunk = 65536;
+      constexpr int64_t kChunk = 4096;
       std::vector<int64_t> kept((size_t)((n + kChunk - 1) / kChunk) + 1);
       std::vector<uint8_t> finite((size_t)n);
       _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
