@@ -615,6 +615,79 @@ struct _Builder {
     ExactNode(0, 0, lo, hi, depth, bad);
   }
 
+  // The exact sweep's planes of one axis from its sorted edges: each one's
+  // position and the primitives below and above it. Counted without a
+  // branch on the edge's type (start 0, planar 1, end 2): type >> 1 is 1
+  // for an end only, (type + 1) >> 1 for all but a start. The positions
+  // come from the keys; a plane at zero weighs the same whatever the zero's
+  // sign (it is inside the node only between a negative and a positive
+  // bound). Eight edges at a time where the processor has AVX2, the counts
+  // as running sums over them; the rest one at a time.
+  void SweepEdges(const uint64_t *edges, int count, int32_t n)
+  {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    int32_t nb = 0, na = n;
+    int k = wide ? SweepEightEdges(edges, count, &nb, &na) : 0;
+    for (; k < count; k++) {
+      const int32_t type = KeyType(edges[k]), end = type >> 1, notStart = (type + 1) >> 1;
+      CandidateAt[k] = KeyValue(edges[k]);
+      Below[k] = (float)nb;
+      Above[k] = (float)(na - end);
+      nb += 1 - end;
+      na -= notStart;
+    }
+  }
+
+  // The running sums of eight counts, each lane's own included.
+  [[gnu::target("avx2"), gnu::always_inline]] static __m256i RunningSum(__m256i x)
+  {
+    x = _mm256_add_epi32(x, _mm256_slli_si256(x, 4));
+    x = _mm256_add_epi32(x, _mm256_slli_si256(x, 8));
+    const __m256i low = _mm256_permutevar8x32_epi32(x, _mm256_set1_epi32(3));
+    return _mm256_add_epi32(x, _mm256_blend_epi32(_mm256_setzero_si256(), low, 0xf0));
+  }
+
+  // SweepEdges over the whole groups of eight of the edges; where it
+  // stopped, the counts there left in nb and na.
+  [[gnu::target("avx2")]] int SweepEightEdges(const uint64_t *edges, int count, int32_t *nb,
+                                              int32_t *na)
+  {
+    const __m256i three = _mm256_set1_epi32(3), one = _mm256_set1_epi32(1);
+    const __m256i last = _mm256_set1_epi32(7), magnitude = _mm256_set1_epi32(0x7fffffff);
+    __m256i below = _mm256_set1_epi32(*nb), above = _mm256_set1_epi32(*na);
+    int k = 0;
+    for (; k + 8 <= count; k += 8) {
+      // The keys' low and high halves, in key order.
+      const __m256 first = _mm256_castsi256_ps(_mm256_loadu_si256((const __m256i *)(edges + k)));
+      const __m256 second =
+          _mm256_castsi256_ps(_mm256_loadu_si256((const __m256i *)(edges + k + 4)));
+      const __m256i low = _mm256_permute4x64_epi64(
+          _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))),
+          _MM_SHUFFLE(3, 1, 2, 0));
+      const __m256i high = _mm256_permute4x64_epi64(
+          _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))),
+          _MM_SHUFFLE(3, 1, 2, 0));
+      const __m256i type = _mm256_and_si256(_mm256_srli_epi32(low, 8), three);
+      const __m256i end = _mm256_srli_epi32(type, 1);
+      const __m256i notStart = _mm256_srli_epi32(_mm256_add_epi32(type, one), 1);
+      const __m256i toBelow = _mm256_sub_epi32(one, end);
+      const __m256i belowSum = RunningSum(toBelow), aboveSum = RunningSum(notStart);
+      const __m256i nbAt = _mm256_add_epi32(below, _mm256_sub_epi32(belowSum, toBelow));
+      const __m256i naAt = _mm256_sub_epi32(above, _mm256_sub_epi32(aboveSum, notStart));
+      const __m256i negative = _mm256_srai_epi32(high, 31);
+      const __m256i bits = _mm256_blendv_epi8(_mm256_xor_si256(high, _mm256_set1_epi32(-1)),
+                                              _mm256_and_si256(high, magnitude), negative);
+      _mm256_storeu_ps(CandidateAt + k, _mm256_castsi256_ps(bits));
+      _mm256_storeu_ps(Below + k, _mm256_cvtepi32_ps(nbAt));
+      _mm256_storeu_ps(Above + k, _mm256_cvtepi32_ps(_mm256_sub_epi32(naAt, end)));
+      below = _mm256_add_epi32(below, _mm256_permutevar8x32_epi32(belowSum, last));
+      above = _mm256_sub_epi32(above, _mm256_permutevar8x32_epi32(aboveSum, last));
+    }
+    *nb = _mm256_extract_epi32(below, 0);
+    *na = _mm256_extract_epi32(above, 0);
+    return k;
+  }
+
   void ExactNode(int level, int side, const float *lo, const float *hi, int depth, int bad)
   {
     if (Failed)
@@ -629,22 +702,8 @@ struct _Builder {
     const float emptyBonus = EmptyBonusAt(depth);
     _Split best;
     for (int a = 0; a < 3; a++) {
-      const uint64_t *edges = at.Edges[side][a];
-      // Counted without a branch on the edge's type (start 0, planar 1,
-      // end 2): type >> 1 is 1 for an end only, (type + 1) >> 1 for all but
-      // a start. The positions come from the keys; a plane at zero weighs
-      // the same whatever the zero's sign (it is inside the node only
-      // between a negative and a positive bound).
-      int32_t nb = 0, na = (int32_t)n;
       const int count = at.Counts[side][a];
-      for (int k = 0; k < count; k++) {
-        const int32_t type = KeyType(edges[k]), end = type >> 1, notStart = (type + 1) >> 1;
-        CandidateAt[k] = KeyValue(edges[k]);
-        Below[k] = (float)nb;
-        Above[k] = (float)(na - end);
-        nb += 1 - end;
-        na -= notStart;
-      }
+      SweepEdges(at.Edges[side][a], count, (int32_t)n);
       Pick(lo, hi, a, emptyBonus, count, true, &best);
     }
     if (LeafByCost(best, n, &bad)) {
