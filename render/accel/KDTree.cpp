@@ -86,13 +86,6 @@ struct _KDObject {
 // a search reads it.
 constexpr size_t kHugePage = 2 << 20;
 
-struct _HugeSpare {
-  void *Block = nullptr;
-  size_t Bytes = 0;
-};
-std::mutex _hugeSparesMutex;
-_HugeSpare _hugeSpares[2];
-
 // An array of at least bytes; its capacity, to be given back to _HugeFree.
 void *_HugeAlloc(size_t bytes, size_t *capacity)
 {
@@ -101,20 +94,6 @@ void *_HugeAlloc(size_t bytes, size_t *capacity)
     return aligned_alloc(64, *capacity);
   }
   bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  {
-    std::lock_guard<std::mutex> lock(_hugeSparesMutex);
-    _HugeSpare *fit = nullptr;
-    for (_HugeSpare &spare : _hugeSpares)
-      if (spare.Block && spare.Bytes >= bytes && spare.Bytes - bytes <= bytes / 2 &&
-          (!fit || spare.Bytes < fit->Bytes))
-        fit = &spare;
-    if (fit) {
-      void *p = fit->Block;
-      *capacity = fit->Bytes;
-      *fit = _HugeSpare{};
-      return p;
-    }
-  }
   void *p = aligned_alloc(kHugePage, bytes);
   if (p)
     _Y_AdviseHugePages(p, bytes);
@@ -122,23 +101,8 @@ void *_HugeAlloc(size_t bytes, size_t *capacity)
   return p;
 }
 
-// Frees an array of _HugeAlloc, or keeps it as a spare in an empty slot or
-// in place of a smaller one, which is freed instead.
-void _HugeFree(void *p, size_t capacity)
-{
-  if (p && capacity >= 2 * kHugePage) {
-    std::lock_guard<std::mutex> lock(_hugeSparesMutex);
-    _HugeSpare *slot = &_hugeSpares[0];
-    for (_HugeSpare &spare : _hugeSpares)
-      if (!spare.Block || (slot->Block && spare.Bytes < slot->Bytes))
-        slot = &spare;
-    if (!slot->Block || slot->Bytes < capacity) {
-      std::swap(slot->Block, p);
-      std::swap(slot->Bytes, capacity);
-    }
-  }
-  free(p);
-}
+// Frees an array of _HugeAlloc.
+void _HugeFree(void *p, size_t) { free(p); }
 
 void _Init(YObject *object)
 {

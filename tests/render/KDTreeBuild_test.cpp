@@ -437,19 +437,4 @@ TEST(KDTreeSearch, SameAnswersAsBefore)
     EXPECT_EQ(SearchDigest(c.Tris, c.Rays), c.Digest) << c.What;
 }
 
-// The searches' large arrays of a freed tree are taken by the next build
-// where they fit: the arrays of the first tree go to a smaller one, then
-// back to the first tree's second build, which must answer as the first.
-TEST(KDTreeSearch, SameAnswersOnTheArraysOfAFreedTree)
-{
-  const std::vector<Tri> soup = Soup(20000, 0.03f, 41);
-  const std::vector<Y3dRay> rays = Rays(soup, 2000, 43);
-  const uint64_t first = SearchDigest(soup, rays);
-  {
-    Scene smaller({MakeShape(Soup(17000, 0.03f, 47))}, 1);
-    ASSERT_NE(smaller.Accelerator->KDTree, nullptr);
-  }
-  EXPECT_EQ(SearchDigest(soup, rays), first);
-}
-
 } // namespace kdtree_build_test
