@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "ycore/Log.h"
@@ -72,7 +73,36 @@ struct _KDObject {
   _SearchNode *Search;
   WideTriangles *Blocks;
   int64_t NumOfBlocks;
+  size_t SearchBytes, BlocksBytes;  // their capacities
 };
+
+// The searches' large arrays, which rays read at random, lie in whole huge
+// pages where there is more than one, the system asked to back them so:
+// that spares most of the address translations' misses. A fresh huge page
+// is cleared by the system at its first touch, which for a tree of a
+// million triangles is a good part of its build; so the arrays of a freed
+// tree are kept, two at most, for the next build to take where they fit
+// (with no more than half to spare). Every byte of them is written before
+// a search reads it.
+constexpr size_t kHugePage = 2 << 20;
+
+// An array of at least bytes; its capacity, to be given back to _HugeFree.
+void *_HugeAlloc(size_t bytes, size_t *capacity)
+{
+  if (bytes < 2 * kHugePage) {
+    *capacity = (bytes + 63) & ~(size_t)63;
+    return aligned_alloc(64, *capacity);
+  }
+  bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  void *p = aligned_alloc(kHugePage, bytes);
+  if (p)
+    _Y_AdviseHugePages(p, bytes);
+  *capacity = bytes;
+  return p;
+}
+
+// Frees an array of _HugeAlloc.
+void _HugeFree(void *p, size_t) { free(p); }
 
 void _Init(YObject *object)
 {
@@ -81,17 +111,19 @@ void _Init(YObject *object)
   kd->Search = nullptr;
   kd->Blocks = nullptr;
   kd->NumOfBlocks = 0;
+  kd->SearchBytes = kd->BlocksBytes = 0;
 }
 
 int _Free(YObject *object)
 {
   Y3dKDTree *tree = (Y3dKDTree *)object;
   _KDObject *kd = (_KDObject *)object;
-  free(kd->Search);
-  free(kd->Blocks);
+  _HugeFree(kd->Search, kd->SearchBytes);
+  _HugeFree(kd->Blocks, kd->BlocksBytes);
   kd->Search = nullptr;
   kd->Blocks = nullptr;
   kd->NumOfBlocks = 0;
+  kd->SearchBytes = kd->BlocksBytes = 0;
   for (int64_t i = 0; i < tree->NextFreeNodeIndex; i++)
     if ((tree->Nodes[i].Flags & 3) == 3 && (tree->Nodes[i].Flags >> 2) >= 2)
       free(tree->Nodes[i].Primitives);
@@ -420,30 +452,45 @@ struct _Builder {
     return false;
   }
 
-  // Divides a binned node's primitives: the below list over list, the above
-  // list into above; their counts. The boxes move with their entries, the
-  // above ones into aboveBoxes.
-  void Partition(int32_t *list, Y3dKDPrimitiveBox *boxes, int64_t n, const _Split &best,
-                 int32_t *above, Y3dKDPrimitiveBox *aboveBoxes, int64_t *nb, int64_t *na) const
+  // The sides of a binned node's plane a primitive's box goes to: 1 below,
+  // 2 above, 3 both.
+  static int Sides(const Y3dKDPrimitiveBox &box, const _Split &best)
   {
     const int a = best.Axis;
     const float s = best.Position;
+    return s <= box.Min[a] ? 2 : s < box.Max[a] ? 3 : 1;
+  }
+
+  // Divides a binned node's primitives in list order: the below list to
+  // below (which may be list itself), the above list to above; their
+  // counts. The boxes move with their entries.
+  static void Divide(const int32_t *list, const Y3dKDPrimitiveBox *boxes, int64_t n,
+                     const _Split &best, int32_t *below, Y3dKDPrimitiveBox *belowBoxes,
+                     int32_t *above, Y3dKDPrimitiveBox *aboveBoxes, int64_t *nb, int64_t *na)
+  {
     *nb = *na = 0;
     for (int64_t i = 0; i < n; i++) {
       const Y3dKDPrimitiveBox box = boxes[i];
       const int32_t p = list[i];
-      if (s <= box.Min[a]) {
+      const int sides = Sides(box, best);
+      if (sides & 1) {
+        belowBoxes[*nb] = box;
+        below[(*nb)++] = p;
+      }
+      if (sides & 2) {
         aboveBoxes[*na] = box;
         above[(*na)++] = p;
-      } else {
-        boxes[*nb] = box;
-        list[(*nb)++] = p;
-        if (s < box.Max[a]) {
-          aboveBoxes[*na] = box;
-          above[(*na)++] = p;
-        }
       }
     }
+  }
+
+  // Divides a binned node's primitives: the below list over list, the above
+  // list into above; their counts. The boxes move with their entries, the
+  // above ones into aboveBoxes.
+  static void Partition(int32_t *list, Y3dKDPrimitiveBox *boxes, int64_t n, const _Split &best,
+                        int32_t *above, Y3dKDPrimitiveBox *aboveBoxes, int64_t *nb, int64_t *na)
+  {
+    Divide(list, boxes, n, best, list, boxes, above, aboveBoxes, nb, na);
   }
 
   // Subtrees from a node of at most kExactLimit primitives down, with the
@@ -532,6 +579,79 @@ struct _Builder {
     ExactNode(0, 0, lo, hi, depth, bad);
   }
 
+  // The exact sweep's planes of one axis from its sorted edges: each one's
+  // position and the primitives below and above it. Counted without a
+  // branch on the edge's type (start 0, planar 1, end 2): type >> 1 is 1
+  // for an end only, (type + 1) >> 1 for all but a start. The positions
+  // come from the keys; a plane at zero weighs the same whatever the zero's
+  // sign (it is inside the node only between a negative and a positive
+  // bound). Eight edges at a time where the processor has AVX2, the counts
+  // as running sums over them; the rest one at a time.
+  void SweepEdges(const uint64_t *edges, int count, int32_t n)
+  {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    int32_t nb = 0, na = n;
+    int k = wide ? SweepEightEdges(edges, count, &nb, &na) : 0;
+    for (; k < count; k++) {
+      const int32_t type = KeyType(edges[k]), end = type >> 1, notStart = (type + 1) >> 1;
+      CandidateAt[k] = KeyValue(edges[k]);
+      Below[k] = (float)nb;
+      Above[k] = (float)(na - end);
+      nb += 1 - end;
+      na -= notStart;
+    }
+  }
+
+  // The running sums of eight counts, each lane's own included.
+  [[gnu::target("avx2"), gnu::always_inline]] static __m256i RunningSum(__m256i x)
+  {
+    x = _mm256_add_epi32(x, _mm256_slli_si256(x, 4));
+    x = _mm256_add_epi32(x, _mm256_slli_si256(x, 8));
+    const __m256i low = _mm256_permutevar8x32_epi32(x, _mm256_set1_epi32(3));
+    return _mm256_add_epi32(x, _mm256_blend_epi32(_mm256_setzero_si256(), low, 0xf0));
+  }
+
+  // SweepEdges over the whole groups of eight of the edges; where it
+  // stopped, the counts there left in nb and na.
+  [[gnu::target("avx2")]] int SweepEightEdges(const uint64_t *edges, int count, int32_t *nb,
+                                              int32_t *na)
+  {
+    const __m256i three = _mm256_set1_epi32(3), one = _mm256_set1_epi32(1);
+    const __m256i last = _mm256_set1_epi32(7), magnitude = _mm256_set1_epi32(0x7fffffff);
+    __m256i below = _mm256_set1_epi32(*nb), above = _mm256_set1_epi32(*na);
+    int k = 0;
+    for (; k + 8 <= count; k += 8) {
+      // The keys' low and high halves, in key order.
+      const __m256 first = _mm256_castsi256_ps(_mm256_loadu_si256((const __m256i *)(edges + k)));
+      const __m256 second =
+          _mm256_castsi256_ps(_mm256_loadu_si256((const __m256i *)(edges + k + 4)));
+      const __m256i low = _mm256_permute4x64_epi64(
+          _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))),
+          _MM_SHUFFLE(3, 1, 2, 0));
+      const __m256i high = _mm256_permute4x64_epi64(
+          _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))),
+          _MM_SHUFFLE(3, 1, 2, 0));
+      const __m256i type = _mm256_and_si256(_mm256_srli_epi32(low, 8), three);
+      const __m256i end = _mm256_srli_epi32(type, 1);
+      const __m256i notStart = _mm256_srli_epi32(_mm256_add_epi32(type, one), 1);
+      const __m256i toBelow = _mm256_sub_epi32(one, end);
+      const __m256i belowSum = RunningSum(toBelow), aboveSum = RunningSum(notStart);
+      const __m256i nbAt = _mm256_add_epi32(below, _mm256_sub_epi32(belowSum, toBelow));
+      const __m256i naAt = _mm256_sub_epi32(above, _mm256_sub_epi32(aboveSum, notStart));
+      const __m256i negative = _mm256_srai_epi32(high, 31);
+      const __m256i bits = _mm256_blendv_epi8(_mm256_xor_si256(high, _mm256_set1_epi32(-1)),
+                                              _mm256_and_si256(high, magnitude), negative);
+      _mm256_storeu_ps(CandidateAt + k, _mm256_castsi256_ps(bits));
+      _mm256_storeu_ps(Below + k, _mm256_cvtepi32_ps(nbAt));
+      _mm256_storeu_ps(Above + k, _mm256_cvtepi32_ps(_mm256_sub_epi32(naAt, end)));
+      below = _mm256_add_epi32(below, _mm256_permutevar8x32_epi32(belowSum, last));
+      above = _mm256_sub_epi32(above, _mm256_permutevar8x32_epi32(aboveSum, last));
+    }
+    *nb = _mm256_extract_epi32(below, 0);
+    *na = _mm256_extract_epi32(above, 0);
+    return k;
+  }
+
   void ExactNode(int level, int side, const float *lo, const float *hi, int depth, int bad)
   {
     if (Failed)
@@ -546,22 +666,8 @@ struct _Builder {
     const float emptyBonus = EmptyBonusAt(depth);
     _Split best;
     for (int a = 0; a < 3; a++) {
-      const uint64_t *edges = at.Edges[side][a];
-      // Counted without a branch on the edge's type (start 0, planar 1,
-      // end 2): type >> 1 is 1 for an end only, (type + 1) >> 1 for all but
-      // a start. The positions come from the keys; a plane at zero weighs
-      // the same whatever the zero's sign (it is inside the node only
-      // between a negative and a positive bound).
-      int32_t nb = 0, na = (int32_t)n;
       const int count = at.Counts[side][a];
-      for (int k = 0; k < count; k++) {
-        const int32_t type = KeyType(edges[k]), end = type >> 1, notStart = (type + 1) >> 1;
-        CandidateAt[k] = KeyValue(edges[k]);
-        Below[k] = (float)nb;
-        Above[k] = (float)(na - end);
-        nb += 1 - end;
-        na -= notStart;
-      }
+      SweepEdges(at.Edges[side][a], count, (int32_t)n);
       Pick(lo, hi, a, emptyBonus, count, true, &best);
     }
     if (LeafByCost(best, n, &bad)) {
@@ -718,9 +824,22 @@ struct _KDTop {
     std::vector<Y3dKDTreeNode> Nodes;
     std::vector<int32_t> LeafPrimitives;
   };
+  // A task's lists are written whole before they are read: their entries
+  // are left uninitialised when they are made or grow.
+  template <typename T> struct Uninitialised : std::allocator<T> {
+    template <typename U> struct rebind {
+      using other = Uninitialised<U>;
+    };
+    template <typename U> void construct(U *p) noexcept { ::new ((void *)p) U; }
+    template <typename U, typename... A> void construct(U *p, A &&...a)
+    {
+      ::new ((void *)p) U(std::forward<A>(a)...);
+    }
+  };
+  template <typename T> using Array = std::vector<T, Uninitialised<T>>;
   struct Task {
-    std::vector<int32_t> List;
-    std::vector<Y3dKDPrimitiveBox> Boxes;  // beside List
+    Array<int32_t> List;
+    Array<Y3dKDPrimitiveBox> Boxes;  // beside List
     float Lo[4], Hi[4];
     int Depth = 0, Bad = 0, Index = 0;
     bool operator<(const Task &other) const { return List.size() < other.List.size(); }
@@ -749,12 +868,31 @@ struct _KDTop {
   int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
   bool Failed = false;
 
-  // Builds the tree of the root's primitives on up to threads threads.
+  // Builds the tree of the root's primitives on up to threads threads: the
+  // top wide, one node after the other, while fewer nodes wait than there
+  // are threads; then node by node on every thread.
   void Run(Task root, int64_t threads)
   {
     Nodes.emplace_back();
     root.Index = 0;
     Waiting.push_back(std::move(root));
+    while (threads > 1 && !Failed && !Waiting.empty() && (int64_t)Waiting.size() < threads &&
+           (int64_t)Waiting.front().List.size() > Threshold) {
+      std::pop_heap(Waiting.begin(), Waiting.end());
+      Task task = std::move(Waiting.back());
+      Waiting.pop_back();
+      Outcome o;
+      try {
+        Do(&task, &o, true);
+      } catch (const std::bad_alloc &) {
+        o.Failed = true;
+      }
+      try {
+        Join(task.Index, &o);
+      } catch (const std::bad_alloc &) {
+        Failed = true;
+      }
+    }
     _YThreads_ForEach(threads, [&](int64_t) { Work(); }, threads);
   }
 
@@ -788,7 +926,10 @@ struct _KDTop {
     }
   }
 
-  void Do(Task *t, Outcome *o) const
+  // A node of the top, taken while fewer nodes wait than there are
+  // threads, has its axes binned on threads of their own and its
+  // primitives divided in chunks on the thread set (wide).
+  void Do(Task *t, Outcome *o, bool wide = false) const
   {
     const int64_t n = (int64_t)t->List.size();
     _Builder b;
@@ -808,22 +949,31 @@ struct _KDTop {
       b.LeafPrimitives = &o->LeafPrimitives;
       int bad = t->Bad;
       _Split best;
-      if (b.Choose(t->List.data(), t->Boxes.data(), n, t->Lo, t->Hi, t->Depth, &bad, &best)) {
+      _Builder::_Axes axes;
+      const bool wideAxes = wide && n > Tree->MinSplitPrimitives && t->Depth < Tree->MaxDepth;
+      if (wideAxes)
+        BinAxes(*t, &axes);
+      if (b.Choose(t->List.data(), t->Boxes.data(), n, t->Lo, t->Hi, t->Depth, &bad, &best,
+                   wideAxes ? &axes : nullptr)) {
         if (!leaf.empty())
           o->Record = leaf[0];
       } else {
         Task &below = o->Below, &above = o->Above;
-        above.List.resize((size_t)n);
-        above.Boxes.resize((size_t)n);
-        int64_t nb, na;
-        b.Partition(t->List.data(), t->Boxes.data(), n, best, above.List.data(),
-                    above.Boxes.data(), &nb, &na);
-        below.List = std::move(t->List);
-        below.Boxes = std::move(t->Boxes);
-        below.List.resize((size_t)nb);
-        below.Boxes.resize((size_t)nb);
-        above.List.resize((size_t)na);
-        above.Boxes.resize((size_t)na);
+        if (wide) {
+          DivideWide(t, best, &below, &above);
+        } else {
+          above.List.resize((size_t)n);
+          above.Boxes.resize((size_t)n);
+          int64_t nb, na;
+          _Builder::Partition(t->List.data(), t->Boxes.data(), n, best, above.List.data(),
+                              above.Boxes.data(), &nb, &na);
+          below.List = std::move(t->List);
+          below.Boxes = std::move(t->Boxes);
+          below.List.resize((size_t)nb);
+          below.Boxes.resize((size_t)nb);
+          above.List.resize((size_t)na);
+          above.Boxes.resize((size_t)na);
+        }
         memcpy(below.Lo, t->Lo, sizeof below.Lo);
         memcpy(above.Hi, t->Hi, sizeof above.Hi);
         _Builder::Bounds(t->Lo, t->Hi, best, below.Hi, above.Lo);
@@ -836,6 +986,52 @@ struct _KDTop {
     o->LeavesAtMaxDepth = b.LeavesAtMaxDepth;
     o->LeavesFromBadRefines = b.LeavesFromBadRefines;
     o->Failed = b.Failed;
+  }
+
+  // A wide node's three binned axes, each on a thread with a builder of its
+  // own; each as the one pass over all three gives it.
+  void BinAxes(const Task &t, _Builder::_Axes *axes) const
+  {
+    std::vector<_Builder> builders(3);
+    const int64_t n = (int64_t)t.List.size();
+    _YThreads_ForEach(3, [&](int64_t a) {
+      _Builder &b = builders[(size_t)a];
+      b.Tree = Tree;
+      axes->AddsUp[a] = b.BinnedAxis(t.Boxes.data(), n, t.Lo, t.Hi, (int)a, &axes->Best[a],
+                                     b.EmptyBonusAt(t.Depth));
+    });
+  }
+
+  // A wide node's children's lists, in list order as the partition gives
+  // them: each chunk's entries on each side counted first, so that each
+  // chunk knows where its own go.
+  static void DivideWide(const Task *t, const _Split &best, Task *below, Task *above)
+  {
+    const int64_t n = (int64_t)t->List.size();
+    constexpr int64_t kChunk = 4096;
+    std::vector<std::array<int64_t, 2>> at((size_t)((n + kChunk - 1) / kChunk) + 1);
+    _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+      std::array<int64_t, 2> &c = at[(size_t)(from / kChunk) + 1];
+      c = {0, 0};
+      for (int64_t i = from; i < to; i++) {
+        const int sides = _Builder::Sides(t->Boxes[(size_t)i], best);
+        c[0] += sides & 1;
+        c[1] += sides >> 1;
+      }
+    });
+    for (size_t c = 1; c < at.size(); c++)
+      at[c] = {at[c][0] + at[c - 1][0], at[c][1] + at[c - 1][1]};
+    below->List.resize((size_t)at.back()[0]);
+    below->Boxes.resize((size_t)at.back()[0]);
+    above->List.resize((size_t)at.back()[1]);
+    above->Boxes.resize((size_t)at.back()[1]);
+    _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+      const std::array<int64_t, 2> &c = at[(size_t)(from / kChunk)];
+      int64_t nb, na;
+      _Builder::Divide(t->List.data() + from, t->Boxes.data() + from, to - from, best,
+                       below->List.data() + c[0], below->Boxes.data() + c[0],
+                       above->List.data() + c[1], above->Boxes.data() + c[1], &nb, &na);
+    });
   }
 
   // Records what the task of node index made (under Mutex).
@@ -963,21 +1159,6 @@ int64_t _Capacity(int64_t count)
   return capacity;
 }
 
-// Memory for the searches' large arrays, which rays read at random: in
-// whole huge pages where there is more than one, and the system asked to
-// back them so, which spares most of the address translations' misses.
-void *_HugeAlloc(size_t bytes)
-{
-  constexpr size_t kHugePage = 2 << 20;
-  if (bytes < 2 * kHugePage)
-    return aligned_alloc(64, (bytes + 63) & ~(size_t)63);
-  bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  void *p = aligned_alloc(kHugePage, bytes);
-  if (p)
-    _Y_AdviseHugePages(p, bytes);
-  return p;
-}
-
 // Makes the searches' copy of the finished tree: the nodes, and every leaf's
 // triangles (leafPrimitives, in node order) in blocks keyed by their mailbox
 // index (kNoMailbox for those in one leaf only).
@@ -985,7 +1166,8 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
 {
   const Y3dKDTree *tree = &kd->Public;
   const int64_t count = tree->NextFreeNodeIndex, n = tree->NumOfPrimitives;
-  kd->Search = (_SearchNode *)_HugeAlloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode));
+  kd->Search = (_SearchNode *)_HugeAlloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode),
+                                          &kd->SearchBytes);
   if (!kd->Search)
     return false;
   // The nodes in chunks on the thread set: each chunk's leaves, references
@@ -1052,8 +1234,8 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
     for (int64_t i = from; i < to; i++)
       keys[(size_t)i] = uses[(size_t)i] > 1 ? MailboxKey(tree->Primitives[i]) : kNoMailbox;
   });
-  kd->Blocks = (WideTriangles *)_HugeAlloc((size_t)std::max<int64_t>(blocks, 1) *
-                                           sizeof(WideTriangles));
+  kd->Blocks = (WideTriangles *)_HugeAlloc(
+      (size_t)std::max<int64_t>(blocks, 1) * sizeof(WideTriangles), &kd->BlocksBytes);
   if (!kd->Blocks)
     return false;
   kd->NumOfBlocks = blocks;
@@ -1358,15 +1540,30 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
       // Triangles with a corner that is not finite are left out.
       // Each list of the build carries its primitives' boxes beside it,
       // divided with it, so that a node reads them in order.
-      std::vector<int32_t> indices;
-      std::vector<Y3dKDPrimitiveBox> carried;
-      indices.reserve((size_t)n);
-      carried.reserve((size_t)n);
-      for (int64_t i = 0; i < n; i++)
-        if (TriangleFinite(primitives[i])) {
-          indices.push_back((int32_t)i);
-          carried.push_back(boxes[i]);
-        }
+      // The triangles are looked at in chunks on the thread set, each
+      // chunk's kept ones counted first, so that each knows where its own
+      // go; the lists are first touched there.
+      constexpr int64_t kChunk = 4096;
+      std::vector<int64_t> kept((size_t)((n + kChunk - 1) / kChunk) + 1);
+      std::vector<uint8_t> finite((size_t)n);
+      _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+        int64_t count = 0;
+        for (int64_t i = from; i < to; i++)
+          count += finite[(size_t)i] = TriangleFinite(primitives[i]);
+        kept[(size_t)(from / kChunk) + 1] = count;
+      });
+      for (size_t c = 1; c < kept.size(); c++)
+        kept[c] += kept[c - 1];
+      _KDTop::Array<int32_t> indices((size_t)kept.back());
+      _KDTop::Array<Y3dKDPrimitiveBox> carried((size_t)kept.back());
+      _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+        int64_t at = kept[(size_t)(from / kChunk)];
+        for (int64_t i = from; i < to; i++)
+          if (finite[(size_t)i]) {
+            indices[(size_t)at] = (int32_t)i;
+            carried[(size_t)at++] = boxes[i];
+          }
+      });
       const int64_t threads = YThreads_OptimalThreadCount();
       _KDTop split;
       split.Tree = tree;
