@@ -78,6 +78,25 @@ inline bool WaitUntil(const std::function<bool()> &ready, double seconds, int po
   return true;
 }
 
+// Asks unchanged every 50 ms until it held for still seconds over at least
+// three asks running (at most seconds in all): whether it did. unchanged
+// reads what is watched again and tells whether it is as the last time.
+inline bool WaitStill(const std::function<bool()> &unchanged, double still, double seconds)
+{
+  auto since = std::chrono::steady_clock::now();
+  int same = 0;
+  return WaitUntil(
+      [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (unchanged())
+          same++;
+        else
+          same = 0, since = now;
+        return same >= 2 && now - since >= std::chrono::duration<double>(still);
+      },
+      seconds);
+}
+
 // The environment of the test with the given variables replaced (an empty
 // value removes the variable).
 inline std::vector<std::string> Environment(const std::vector<std::pair<std::string, std::string>> &set)

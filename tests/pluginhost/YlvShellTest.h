@@ -198,6 +198,9 @@ protected:
     if (!screen.CloseWelcome(*ylv, 200)) {
       ASSERT_LT(ylv->Wait(0), 0) << "the program ended" << Slurp(ylv->Out) << Slurp(ylv->Err);
     }
+    // Start-up ends with the program waiting for input: what the tests
+    // type and click goes to the shell as it is then.
+    Quiet();
   }
   void TearDown() override
   {
@@ -249,21 +252,15 @@ protected:
   {
     XSync(screen.X, False);
     Picture last = Read();
-    auto since = std::chrono::steady_clock::now();
-    int same = 0;
-    WaitUntil(
+    WaitStill(
         [&] {
           const bool asleep = !idle || ylv->Idle();
           Picture p = Read();
-          const auto now = std::chrono::steady_clock::now();
-          if (!asleep || Changed(last, p, area) != 0)
-            same = 0, since = now;
-          else
-            same++;
+          const bool same = asleep && Changed(last, p, area) == 0;
           last = std::move(p);
-          return same >= 2 && now - since >= std::chrono::duration<double>(still);
+          return same;
         },
-        seconds);
+        still, seconds);
     return last;
   }
   // A click at the point of the shell that opens a pop-up menu, and the
