@@ -311,7 +311,8 @@ struct Screen {
     std::vector<uint32_t> pixels;
     if (!XGetWindowAttributes(X, w, &a))
       return pixels;
-    XImage *image = XGetImage(X, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    // Only the colour's planes: the server leaves the others zero.
+    XImage *image = XGetImage(X, w, 0, 0, a.width, a.height, 0xFFFFFF, ZPixmap);
     if (!image)
       return pixels;
     pixels.resize((size_t)a.width * a.height);
@@ -323,8 +324,6 @@ struct Screen {
       if (direct) {
         // The common 24-bit true colour visual: the rows as they came.
         std::memcpy(row, image->data + (size_t)y * image->bytes_per_line, (size_t)a.width * 4);
-        for (int x = 0; x < a.width; x++)
-          row[x] &= 0xFFFFFF;
       } else {
         for (int x = 0; x < a.width; x++)
           row[x] = (uint32_t)XGetPixel(image, x, y) & 0xFFFFFF;

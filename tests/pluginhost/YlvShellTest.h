@@ -218,7 +218,7 @@ protected:
     p.Pixels = screen.Pixels(shell, &p.Width, &p.Height);
     return p;
   }
-  // The shell read every 50 ms until take takes it (at most seconds): the
+  // The shell read every 100 ms until take takes it (at most seconds): the
   // picture then, and whether it was taken.
   bool ReadWhen(Picture *p, const std::function<bool(const Picture &)> &take, double seconds)
   {
@@ -227,7 +227,7 @@ protected:
           *p = Read();
           return !p->Pixels.empty() && take(*p);
         },
-        seconds);
+        seconds, 100);
   }
   // The shell read again until the area changed by at least least pixels
   // (at most seconds, 30 unless given): the picture then.
@@ -237,31 +237,56 @@ protected:
     ReadWhen(&p, [&](const Picture &shot) { return Changed(before, shot, area) >= least; }, seconds);
     return p;
   }
-  // The shell read until the area showed the same pixels for 400 ms, over
-  // at least three reads (at most 60 s): the picture then.
-  Picture ReadSettled(const Area &area) { return Settled(area, 0.4, 60, false); }
-  // Waits until the program has done with what came before (input, a
-  // command): its threads all asleep and the shell the same over 150 ms of
-  // reads (at most 60 s). The picture then.
-  Picture Quiet() { return Settled({0, 0, 1, 1}, 0.15, 60, true); }
-  // The shell read every 50 ms until the area kept the same pixels for
-  // still seconds and at least three reads, with the program asleep at
-  // each of them when idle is asked (at most seconds in all): the last
-  // picture.
-  Picture Settled(const Area &area, double still, double seconds, bool idle)
+  // The shell read every 50 ms until the area showed the same pixels for
+  // 400 ms, over at least three reads (at most 60 s): the picture then.
+  Picture ReadSettled(const Area &area)
   {
     XSync(screen.X, False);
     Picture last = Read();
     WaitStill(
         [&] {
-          const bool asleep = !idle || ylv->Idle();
           Picture p = Read();
-          const bool same = asleep && Changed(last, p, area) == 0;
+          const bool same = Changed(last, p, area) == 0;
           last = std::move(p);
           return same;
         },
-        still, seconds);
+        0.4, 60);
     return last;
+  }
+  // Waits until the program has done with what came before (input, a
+  // command; at most 60 s): its threads found asleep every 50 ms for
+  // 150 ms, at least three times running, and the shell the same at the
+  // start and the end of that time. The picture then. The shell is read
+  // only while the program sleeps: reads while it works would take the
+  // processor from it.
+  Picture Quiet()
+  {
+    XSync(screen.X, False);
+    Picture start, end;
+    auto since = std::chrono::steady_clock::now();
+    int asleep = 0;
+    WaitUntil(
+        [&] {
+          if (!ylv->Idle()) {
+            start = {};
+            return false;
+          }
+          if (start.Pixels.empty()) {
+            start = Read();
+            since = std::chrono::steady_clock::now(), asleep = 1;
+            return false;
+          }
+          if (++asleep < 3 || std::chrono::steady_clock::now() - since < std::chrono::milliseconds(150))
+            return false;
+          end = Read();
+          if (Changed(start, end, {0, 0, 1, 1}) == 0)
+            return true;
+          start = std::move(end);
+          since = std::chrono::steady_clock::now(), asleep = 1;
+          return false;
+        },
+        60);
+    return end.Pixels.empty() ? Read() : end;
   }
   // A click at the point of the shell that opens a pop-up menu, and the
   // menu's window once it shows (a viewable top-level window the window
