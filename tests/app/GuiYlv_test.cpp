@@ -108,11 +108,11 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   // until it is painted, for at most 30 s.
   int64_t menuInk = 0, leftBarInk = 0, toolInk = 0, statusInk = 0;
   const int menuBar = 24, toolBar = 40, timePanel = 35;
-  for (int attempt = 0; attempt < 60; attempt++) {
+  WaitUntil([&] {
     XSync(screen.X, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     pixels = screen.Pixels(shell, &width, &height);
-    ASSERT_FALSE(pixels.empty());
+    if (pixels.empty())
+      return true;
     menuInk = leftBarInk = toolInk = statusInk = 0;
     for (int y = 0; y < height; y++)
       for (int x = 0; x < width / 2; x++) {
@@ -130,9 +130,9 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
         else if (x < 28 && y < height / 2)
           leftBarInk += ink;
       }
-    if (menuInk > 100 && leftBarInk > 1000 && toolInk > 100 && statusInk > 100)
-      break;
-  }
+    return menuInk > 100 && leftBarInk > 1000 && toolInk > 100 && statusInk > 100;
+  }, 30, 100);
+  ASSERT_FALSE(pixels.empty());
   EXPECT_EQ(width, DisplayWidth(screen.X, DefaultScreen(screen.X)));
   EXPECT_EQ(height, DisplayHeight(screen.X, DefaultScreen(screen.X)) - 24);
   const int64_t middle = (int64_t)height / 2 * width + width / 2;
@@ -148,9 +148,7 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   EXPECT_EQ(screen.Find("YOLVANE-3D error"), 0u) << "the dialog about the modules";
   // The file of the command line is read once the shell is up: its failure
   // is in the log before the program is closed (at most 30 s).
-  for (int attempt = 0; attempt < 300 && Slurp(LogFile).find(missing) == std::string::npos;
-       attempt++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WaitUntil([&] { return Slurp(LogFile).find(missing) != std::string::npos; }, 30);
   // The close asks first; its confirming button, on the right, ends the
   // program.
   EXPECT_EQ(screen.CloseAndConfirm(shell, ylv), 0) << Slurp(ylv.Out) << Slurp(ylv.Err);

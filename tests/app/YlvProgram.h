@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -63,6 +64,38 @@ struct TempDir {
   }
   ~TempDir() { fs::remove_all(Path); }
 };
+
+// Asks ready every pollMs until it holds, at most seconds (it is asked
+// once more at the end): whether it held.
+inline bool WaitUntil(const std::function<bool()> &ready, double seconds, int pollMs = 50)
+{
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= end)
+      return ready();
+    std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+  }
+  return true;
+}
+
+// Asks unchanged every 50 ms until it held for still seconds over at least
+// three asks running (at most seconds in all): whether it did. unchanged
+// reads what is watched again and tells whether it is as the last time.
+inline bool WaitStill(const std::function<bool()> &unchanged, double still, double seconds)
+{
+  auto since = std::chrono::steady_clock::now();
+  int same = 0;
+  return WaitUntil(
+      [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (unchanged())
+          same++;
+        else
+          same = 0, since = now;
+        return same >= 2 && now - since >= std::chrono::duration<double>(still);
+      },
+      seconds);
+}
 
 // The environment of the test with the given variables replaced (an empty
 // value removes the variable).
@@ -125,6 +158,27 @@ struct Ylv {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return ExitStatus;
+  }
+  // Whether every thread of the program sleeps, waiting for input or a
+  // timer: none runs, waits for a processor or for the disk.
+  bool Idle() const
+  {
+    std::error_code error;
+    bool any = false;
+    for (const fs::directory_entry &task :
+         fs::directory_iterator(fs::path("/proc") / std::to_string(Pid) / "task", error)) {
+      // The state follows the name, which is in parentheses and may hold
+      // spaces; a thread that ended meanwhile leaves nothing to read.
+      const std::string stat = Slurp(task.path() / "stat");
+      const size_t close = stat.rfind(')');
+      if (close == std::string::npos || close + 2 >= stat.size())
+        continue;
+      const char state = stat[close + 2];
+      if (state == 'R' || state == 'D')
+        return false;
+      any = true;
+    }
+    return !error && any;
   }
   ~Ylv()
   {
@@ -214,15 +268,16 @@ struct Screen {
   // every 100 ms for at most seconds; 0 when none came.
   Window WaitForTopLevel(const std::function<bool(const TopLevel &)> &accept, double seconds)
   {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (true) {
-      for (const TopLevel &t : TopLevels())
-        if (accept(t))
-          return t.W;
-      if (std::chrono::steady_clock::now() >= end)
-        return 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    Window found = 0;
+    WaitUntil(
+        [&] {
+          for (const TopLevel &t : TopLevels())
+            if (accept(t))
+              return found = t.W, true;
+          return false;
+        },
+        seconds, 100);
+    return found;
   }
   // The viewable top-level windows whose name is name.
   std::vector<Window> All(const std::string &name)
@@ -256,12 +311,24 @@ struct Screen {
     std::vector<uint32_t> pixels;
     if (!XGetWindowAttributes(X, w, &a))
       return pixels;
-    XImage *image = XGetImage(X, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    // Only the colour's planes: the server leaves the others zero.
+    XImage *image = XGetImage(X, w, 0, 0, a.width, a.height, 0xFFFFFF, ZPixmap);
     if (!image)
       return pixels;
-    for (int y = 0; y < a.height; y++)
-      for (int x = 0; x < a.width; x++)
-        pixels.push_back((uint32_t)XGetPixel(image, x, y) & 0xFFFFFF);
+    pixels.resize((size_t)a.width * a.height);
+    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+                        image->byte_order == LSBFirst;
+    for (int y = 0; y < a.height; y++) {
+      uint32_t *row = pixels.data() + (size_t)y * a.width;
+      if (direct) {
+        // The common 24-bit true colour visual: the rows as they came.
+        std::memcpy(row, image->data + (size_t)y * image->bytes_per_line, (size_t)a.width * 4);
+      } else {
+        for (int x = 0; x < a.width; x++)
+          row[x] = (uint32_t)XGetPixel(image, x, y) & 0xFFFFFF;
+      }
+    }
     XDestroyImage(image);
     *width = a.width;
     *height = a.height;

@@ -102,18 +102,21 @@ protected:
     std::sort(rows.begin(), rows.end(), [](const Entry &a, const Entry &b) { return a.Y < b.Y; });
     return rows;
   }
-  // The Perspective window's picture once three reads half a second apart
-  // are alike (the scene loads and draws while the test goes on).
+  // The Perspective window's picture once it stayed the same for 400 ms
+  // over at least three reads (the scene loads and draws while the test
+  // goes on; at most 60 s).
   std::vector<uint32_t> Settled(Window shell)
   {
     int count = 0;
     std::vector<uint32_t> last = Area(shell, kPerspective, &count);
-    for (int attempt = 0, alike = 0; attempt < 120 && alike < 2; attempt++) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      std::vector<uint32_t> again = Area(shell, kPerspective, &count);
-      alike = again == last ? alike + 1 : 0;
-      last = std::move(again);
-    }
+    ylvprogram::WaitStill(
+        [&] {
+          std::vector<uint32_t> again = Area(shell, kPerspective, &count);
+          const bool alike = again == last;
+          last = std::move(again);
+          return alike;
+        },
+        0.4, 60);
     return last;
   }
   std::vector<uint32_t> Area(Window shell, const double (&area)[4], int *count)

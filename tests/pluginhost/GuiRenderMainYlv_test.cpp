@@ -100,8 +100,8 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
   // while the scene was still being read renders once the read is over.
   std::vector<uint32_t> shown;
   double difference = 1;
-  for (int attempt = 0; attempt < 200 && difference > 0.1; attempt++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  for (int attempt = 0; attempt < 500 && difference > 0.1; attempt++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::vector<Window> canvas;
     WindowsOfSize(screen.X, canvasDialog, kWidth, kHeight, &canvas);
     if (canvas.empty())

@@ -98,29 +98,35 @@ protected:
 
   // The preview of the main window's camera: S pressed over the
   // Perspective window until the canvas shows, then its picture once the
-  // frame stood still for 2 s (at most 60 s); the canvas dialog goes.
+  // rendering ended, the program asleep and the frame still for 400 ms
+  // (at most 60 s); the canvas dialog goes.
   std::vector<uint32_t> Preview()
   {
     const Window dialog = ylvprogram::ShowPreview(screen, *ylv, shell);
     EXPECT_NE(dialog, 0u) << Slurp(ylv->Out);
     std::vector<uint32_t> shown, before;
-    for (int attempt = 0, still = 0; dialog && attempt < 240 && still < 8; attempt++) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      std::vector<Window> canvas;
-      WindowsOfSize(screen.X, dialog, kWidth, kHeight, &canvas);
-      if (canvas.empty())
-        continue;
-      int width = 0, height = 0;
-      shown = screen.Pixels(canvas.back(), &width, &height);
-      // Drawn: the sphere in the middle stands before the background.
-      const size_t middle = (size_t)(kHeight / 2 * kWidth + kWidth / 2);
-      const bool drawn = shown.size() > middle && Differs(shown[0], shown[middle], 12);
-      still = drawn && shown == before ? still + 1 : 0;
-      before = shown;
-    }
+    if (dialog)
+      WaitStill(
+          [&] {
+            std::vector<Window> canvas;
+            WindowsOfSize(screen.X, dialog, kWidth, kHeight, &canvas);
+            if (canvas.empty())
+              return false;
+            const bool asleep = ylv->Idle();
+            int width = 0, height = 0;
+            shown = screen.Pixels(canvas.back(), &width, &height);
+            // Drawn: the sphere in the middle stands before the background.
+            const size_t middle = (size_t)(kHeight / 2 * kWidth + kWidth / 2);
+            const bool drawn = shown.size() > middle && Differs(shown[0], shown[middle], 12);
+            const bool same = asleep && drawn && shown == before;
+            before = shown;
+            return same;
+          },
+          0.4, 60);
     if (dialog) {
       screen.Close(dialog);
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      WaitGone(dialog);
+      Quiet();
     }
     return shown;
   }
@@ -136,11 +142,13 @@ protected:
 
     Picture before;
     Spot at;
-    for (int attempt = 0; attempt < 60 && at.X < 0; attempt++) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      before = Read();
-      at = FindColour(before.Pixels, before.Width, 60, kToolBarTop, 220, kToolBarBottom, icon);
-    }
+    ReadWhen(
+        &before,
+        [&](const Picture &p) {
+          at = FindColour(p.Pixels, p.Width, 60, kToolBarTop, 220, kToolBarBottom, icon);
+          return at.X >= 0;
+        },
+        15);
     ASSERT_GE(at.X, 0) << tool << ": no icon in the Light group";
     screen.ClickAt(shell, at.X, at.Y, 1);
     const Picture after = ReadUntil(before, kSchematics, 200);

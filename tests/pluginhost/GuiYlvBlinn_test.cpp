@@ -158,8 +158,8 @@ TEST_F(GuiYlvBlinn, PreviewShowsTheHighlightWhereTheHalfVectorMeetsTheNormal)
   const V3 light = {lamp[0], lamp[1], lamp[2]};
   std::vector<uint32_t> shown;
   Highlight h;
-  for (int attempt = 0; attempt < 240 && !h.Placed(); attempt++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  for (int attempt = 0; attempt < 600 && !h.Placed(); attempt++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::vector<Window> canvas;
     ylvprogram::WindowsOfSize(screen.X, canvasDialog, kWidth, kHeight, &canvas);
     if (canvas.empty())

@@ -59,19 +59,16 @@ std::vector<Node> ObjectNodes(const Picture &p)
 class GuiYlvBoolean : public ylvshelltest::YlvShellTest {
 protected:
   GuiYlvBoolean() : YlvShellTest("boolean") {}
-  void Settle(int ms = 700) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  // A click at the point of the shell after the pointer rested there, so
-  // that the window under it has seen the pointer come in; with shift
-  // held when asked.
+  // A click at the point of the shell once the window under it has seen
+  // the pointer come in; with shift held when asked.
   void ClickAt(int x, int y, bool shift = false)
   {
-    HoverAt(x, y, 300);
+    HoverAt(x, y);
     const KeyCode shiftKey = XKeysymToKeycode(screen.X, XK_Shift_L);
     if (shift)
       XTestFakeKeyEvent(screen.X, shiftKey, True, CurrentTime);
     XTestFakeButtonEvent(screen.X, 1, True, CurrentTime);
-    XSync(screen.X, False);
-    Settle(100);
+    Quiet();
     XTestFakeButtonEvent(screen.X, 1, False, CurrentTime);
     if (shift)
       XTestFakeKeyEvent(screen.X, shiftKey, False, CurrentTime);
@@ -82,36 +79,17 @@ protected:
   // Waits (at most 120 s) until there are count reports; their number.
   int ReportsReach(int count)
   {
-    int n = Reports();
-    for (int attempt = 0; attempt < 480 && n < count; attempt++) {
-      Settle(250);
-      n = Reports();
-    }
+    int n = 0;
+    WaitUntil([&] { return (n = Reports()) >= count; }, 120, 100);
     return n;
   }
-  // The left menu bar's Polygons picture opened, and the entry of its
-  // menu (0 subtract, 1 intersection, 2 union) chosen with the button once
-  // the menu shows; the menu gone then.
-  void Choose(int entry, unsigned button = 1)
-  {
-    const int y = ylvshelltest::PolygonsPictureY(Read());
-    ASSERT_GT(y, 0) << "the Polygons picture in the left menu bar";
-    const Window menu = OpenMenu(15, y);
-    ASSERT_NE(menu, 0u) << "the Polygons menu";
-    Settle(300);
-    screen.ClickAt(shell, 90, y - 5 + 26 * entry, button);
-    ASSERT_TRUE(WaitGone(menu)) << "the menu closed by its entry";
-    Settle();
-  }
-  // The schematics' object nodes read every 500 ms until ready takes them
-  // (at most 60 s): the last ones read.
+  // The schematics' object nodes read until ready takes them (at most
+  // 60 s): the last ones read.
   std::vector<Node> NodesWhen(const std::function<bool(const std::vector<Node> &)> &ready)
   {
-    std::vector<Node> nodes = ObjectNodes(Read());
-    for (int attempt = 0; attempt < 120 && !ready(nodes); attempt++) {
-      Settle(500);
-      nodes = ObjectNodes(Read());
-    }
+    std::vector<Node> nodes;
+    Picture p;
+    ReadWhen(&p, [&](const Picture &shot) { return ready(nodes = ObjectNodes(shot)); }, 60);
     return nodes;
   }
   // Types the value into the transform panel's field at the shares of the
@@ -122,7 +100,7 @@ protected:
   {
     const Picture before = ReadSettled(ylvshelltest::kTop);
     screen.ClickAt(shell, (int)(fx * before.Width), (int)(fy * before.Height), 1);
-    Settle(300);
+    Quiet();
     ylvshelltest::TypeInPlace(screen.X, value);
     const Picture after = ReadUntil(before, ylvshelltest::kTop, 200, 60);
     return ylvshelltest::Changed(before, after, ylvshelltest::kTop) >= 200;
@@ -174,9 +152,9 @@ TEST_F(GuiYlvBoolean, TheMenuMakesResultsFromOneMeshAndAPickOrFromTwoMeshes)
   int x = 0, y = 0;
   ASSERT_TRUE(ReadTorusButton(&p, &x, &y)) << "the torus button in the tool bar";
   screen.ClickAt(shell, x, y, 1);
-  Settle();
+  Quiet();
   screen.ClickAt(shell, x, y, 1);
-  Settle(1000);
+  Quiet();
   const auto three = [](const std::vector<Node> &nodes) { return nodes.size() == 3; };
   ASSERT_EQ(NodesWhen(three).size(), 3u) << "the light's and the two tori's objects";
 
@@ -192,23 +170,20 @@ TEST_F(GuiYlvBoolean, TheMenuMakesResultsFromOneMeshAndAPickOrFromTwoMeshes)
 
   // The right button's options dialog: "Hide originals" and "Select
   // result" switched off, then closed by the window manager.
-  Choose(0, 3);
+  ChoosePolygons(0, 3);
   const Window dialog = screen.WaitFor("Boolean options", *ylv, 60);
   ASSERT_NE(dialog, 0u) << "the options dialog";
   EXPECT_EQ(Reports(), 0) << "the right button makes no boolean";
-  std::vector<Window> toggles = Leaves(dialog);
-  for (int attempt = 0; attempt < 120 && toggles.size() != 3; attempt++) {
-    Settle(500);
-    toggles = Leaves(dialog);
-  }
+  std::vector<Window> toggles;
+  WaitUntil([&] { return (toggles = Leaves(dialog)).size() == 3; }, 60, 100);
   ASSERT_EQ(toggles.size(), 3u) << "Hide originals, Select result, Hide result";
   screen.Click(toggles[0]);
-  Settle(300);
+  Quiet();
   screen.Click(toggles[1]);
-  Settle(300);
+  Quiet();
   screen.Close(dialog);
   ASSERT_TRUE(WaitGone(dialog)) << "the options dialog closed";
-  Settle();
+  Quiet();
 
   // The schematics' object nodes: the light's, then the two tori's.
   std::vector<Node> nodes = NodesWhen(three);
@@ -216,10 +191,10 @@ TEST_F(GuiYlvBoolean, TheMenuMakesResultsFromOneMeshAndAPickOrFromTwoMeshes)
   // The second torus is selected; a shift-click on the first one's node
   // adds it, and each entry makes a result at once from the two.
   ClickAt(nodes[1].X, nodes[1].Y, true);
-  Settle();
+  Quiet();
   for (int entry = 0; entry < 3; entry++) {
     SCOPED_TRACE(entry);
-    Choose(entry);
+    ChoosePolygons(entry);
     EXPECT_EQ(ReportsReach(1 + entry), 1 + entry) << "a result made at once";
   }
 
@@ -231,7 +206,7 @@ TEST_F(GuiYlvBoolean, TheMenuMakesResultsFromOneMeshAndAPickOrFromTwoMeshes)
   ASSERT_GE(nodes.size(), 3u);
   const Node one = nodes.back();
   ClickAt(one.X, one.Y);
-  Settle();
+  Quiet();
   nodes = NodesWhen([&](const std::vector<Node> &nodes) {
     return nodes.size() >= 2 && std::none_of(nodes.begin(), nodes.end(), [&](const Node &n) {
              return abs(n.Y - one.Y) <= 4;
@@ -240,8 +215,8 @@ TEST_F(GuiYlvBoolean, TheMenuMakesResultsFromOneMeshAndAPickOrFromTwoMeshes)
   ASSERT_GE(nodes.size(), 2u);
   const Node other = nodes[1];
   ASSERT_TRUE(other.Y != one.Y) << "the selected node shows another colour";
-  Choose(1);
-  Settle();
+  ChoosePolygons(1);
+  Quiet();
   EXPECT_EQ(Reports(), 3) << "nothing made before the pick";
   ClickAt(other.X, other.Y);
   EXPECT_EQ(ReportsReach(4), 4) << "the result rebuilt after the pick";

@@ -29,17 +29,19 @@ TEST_F(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
   Spot disc, gear;
-  for (int attempt = 0; attempt < 60 && (disc.X < 0 || gear.X < 0); attempt++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  WaitUntil([&] {
     XSync(screen.X, False);
     pixels = screen.Pixels(shell, &width, &height);
-    ASSERT_FALSE(pixels.empty());
+    if (pixels.empty())
+      return true;
     // The gear's button comes right after the disc's.
     disc = FindColour(pixels, width, 0, kToolBarTop, width / 2, kToolBarBottom, DiscGreen);
     if (disc.X >= 0)
       gear = FindColour(pixels, width, disc.X + 8, disc.Y - 16, disc.X + 80, disc.Y + 16,
                           GearBrass);
-  }
+    return disc.X >= 0 && gear.X >= 0;
+  }, 30, 100);
+  ASSERT_FALSE(pixels.empty());
   ASSERT_GE(disc.X, 0) << "no disc button";
   ASSERT_GE(gear.X, 0) << "no gear button";
   EXPECT_NEAR(disc.Y, gear.Y, 4) << "side by side";
@@ -53,12 +55,12 @@ TEST_F(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
   // colour in the windows.
   screen.ClickAt(shell, disc.X, disc.Y, 1);
   Spot circle;
-  for (int attempt = 0; attempt < 40 && circle.X < 0; attempt++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  WaitUntil([&] {
     XSync(screen.X, False);
     pixels = screen.Pixels(shell, &width, &height);
     circle = FindColour(pixels, width, 0, views, width, viewsEnd, SelectedBlue);
-  }
+    return circle.X >= 0;
+  }, 10, 100);
   EXPECT_GE(circle.X, 0) << "no circle drawn selected";
 
   // The gear button with the right button makes a gear and opens its
@@ -66,10 +68,7 @@ TEST_F(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
   const int before = (int)screen.TopLevels().size();
   screen.ClickAt(shell, gear.X, gear.Y, 3);
   int after = before;
-  for (int attempt = 0; attempt < 40 && after <= before; attempt++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    after = (int)screen.TopLevels().size();
-  }
+  WaitUntil([&] { return (after = (int)screen.TopLevels().size()) > before; }, 10, 100);
   EXPECT_GT(after, before) << "no object dialog";
 
   // The program ends normally with the circles alive (the frame's

@@ -68,8 +68,7 @@ TEST_F(GuiYlvLightProbePanel, AProbeLoadsASkyAndItsSwatchesShowIt)
   int width = 0;
   std::vector<uint32_t> pixels;
   Spot browse;
-  for (int attempt = 0; attempt < 40 && browse.X < 0; attempt++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  WaitUntil([&] {
     pixels = Pixels(dialog, &width);
     const int height = (int)(pixels.size() / (size_t)std::max(width, 1));
     int top = -1;
@@ -81,20 +80,21 @@ TEST_F(GuiYlvLightProbePanel, AProbeLoadsASkyAndItsSwatchesShowIt)
       }
     if (top >= 0)
       browse = FindColour(pixels, width, width * 17 / 20, top, width, top + 20, FolderYellow);
-  }
+    return browse.X >= 0;
+  }, 10, 100);
   ASSERT_GE(browse.X, 0) << "no Browse button";
   screen.ClickAt(dialog, browse.X - 40, browse.Y, 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Quiet();
   TypeInPlace(screen.X, sky.c_str());
 
   // Loaded and computed: the input swatch shows the sky tone mapped.
   Spot shown;
-  for (int attempt = 0; attempt < 80 && shown.Count < 20000; attempt++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  WaitUntil([&] {
     pixels = Pixels(dialog, &width);
-    shown = FindColour(pixels, width, 0, 0, width, (int)(pixels.size() / (size_t)width),
+    shown = FindColour(pixels, width, 0, 0, width, (int)(pixels.size() / (size_t)std::max(width, 1)),
                        ToneMappedSky);
-  }
+    return shown.Count >= 20000;
+  }, 20, 100);
   EXPECT_GE(shown.Count, 20000) << "the sky in the swatch";
   if (const char *shot = getenv("YLV_TEST_SCREENSHOT"))
     system((std::string("import -window root ") + shot).c_str());

@@ -93,7 +93,7 @@ TEST_F(GuiYlvLightProbe, TheOptionsButtonMakesAProbeAndOpensTheNodeEditor)
   const Picture after = ReadUntil(before, kStatusText, 100);
   EXPECT_GE(Changed(before, after, kStatusText), 100) << "\"Made Model Stand a light probe.\"";
   if (const char *shot = getenv("YLV_TEST_SCREENSHOT")) {
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Quiet();
     system((std::string("import -window root ") + shot).c_str());
   }
   screen.Close(editor);
@@ -124,11 +124,11 @@ TEST_F(GuiYlvLightProbeFile, ASavedProbeKeepsItsCoefficients)
   keys.push_back(XK_Return);
   // A busy machine may map the dialog late: typed again until it saved.
   for (int tries = 0; tries < 3 && !std::filesystem::exists(saved); tries++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    Quiet();
     XWindowAttributes a;
     XGetWindowAttributes(screen.X, dialog, &a);
     screen.ClickAt(dialog, a.width / 2, a.height - 108, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Quiet();
     for (KeySym key : keys) {
       const KeyCode code = XKeysymToKeycode(screen.X, key);
       XTestFakeKeyEvent(screen.X, code, True, CurrentTime);
@@ -136,13 +136,13 @@ TEST_F(GuiYlvLightProbeFile, ASavedProbeKeepsItsCoefficients)
       XFlush(screen.X);
       std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
-    for (int attempt = 0; attempt < 24 && !std::filesystem::exists(saved); attempt++)
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    WaitUntil([&] { return std::filesystem::exists(saved); }, 6);
   }
   if (const char *shot = getenv("YLV_TEST_SCREENSHOT"))
     system((std::string("import -window root ") + shot).c_str());
   ASSERT_TRUE(std::filesystem::exists(saved)) << Slurp(ylv->Out);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The file is whole once the program is back waiting for input.
+  Quiet();
 
   // Read back here: the coefficients the program read are those it wrote.
   ListedModule plugin{"Plugins", "Plugins.list", "Plug-ins", "LightProbe", "lightprobe"};

@@ -30,37 +30,23 @@ const Area kStatus = {0.0, 0.936, 0.70, 0.954};
 class GuiYlvPolyEditor : public ylvshelltest::YlvShellTest {
 protected:
   GuiYlvPolyEditor() : YlvShellTest("polyeditor") {}
-  void Settle(int ms = 700) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  // A click at the point once the window under it has seen the pointer
+  // come in, and a key typed; each back when the program is quiet again.
   void ClickAt(int x, int y, unsigned button = 1)
   {
-    HoverAt(x, y, 400);
+    HoverAt(x, y);
     XTestFakeButtonEvent(screen.X, button, True, CurrentTime);
-    XSync(screen.X, False);
-    Settle(100);
+    Quiet();
     XTestFakeButtonEvent(screen.X, button, False, CurrentTime);
-    XFlush(screen.X);
-    Settle();
+    Quiet();
   }
   void Key(KeySym sym)
   {
     const KeyCode code = XKeysymToKeycode(screen.X, sym);
     XTestFakeKeyEvent(screen.X, code, True, CurrentTime);
-    XSync(screen.X, False);
-    Settle(100);
+    Quiet();
     XTestFakeKeyEvent(screen.X, code, False, CurrentTime);
-    XFlush(screen.X);
-    Settle();
-  }
-  // The entry of the Polygons menu at its row (the boolean plug-in's three
-  // come first, then "Create Polygons").
-  void Choose(int entry)
-  {
-    const int y = ylvshelltest::PolygonsPictureY(Read());
-    ASSERT_GT(y, 0) << "the Polygons picture in the left menu bar";
-    screen.ClickAt(shell, 15, y, 1);
-    Settle();
-    screen.ClickAt(shell, 90, y - 5 + 26 * entry, 1);
-    Settle(1000);
+    Quiet();
   }
   // The light text pixels of the status line.
   static int64_t StatusInk(const Picture &p)
@@ -77,11 +63,9 @@ protected:
   // most 5 s: the ink then.
   int64_t InkOnceSettled(bool written)
   {
-    int64_t ink = StatusInk(Read());
-    for (int attempt = 0; attempt < 25 && (ink > 100) != written; attempt++) {
-      Settle(200);
-      ink = StatusInk(Read());
-    }
+    int64_t ink = 0;
+    Picture p;
+    ReadWhen(&p, [&](const Picture &shot) { return ((ink = StatusInk(shot)) > 100) == written; }, 5);
     return ink;
   }
 };
@@ -93,8 +77,10 @@ TEST_F(GuiYlvPolyEditor, ThreeClicksMakeATriangleAndEscEndsTheMode)
   int x = 0, y = 0;
   ASSERT_TRUE(ReadTorusButton(&p, &x, &y)) << "the torus button in the tool bar";
   screen.ClickAt(shell, x, y, 1);
-  Settle(1500);
-  Choose(3);
+  Quiet();
+  // The Polygons menu's fourth entry (the boolean plug-in's three come
+  // first), "Create Polygons".
+  ChoosePolygons(3);
   EXPECT_GT(InkOnceSettled(true), 100) << "the first prompt";
   const Picture started = Read();
 
@@ -124,7 +110,7 @@ TEST_F(GuiYlvPolyEditor, ThreeClicksMakeATriangleAndEscEndsTheMode)
 
   // Esc ends the mode: the status line goes blank, and the same clicks no
   // longer reach the editor.
-  HoverAt(corner + 20, cornerY + 20, 400);
+  HoverAt(corner + 20, cornerY + 20);
   Key(XK_Escape);
   EXPECT_LT(InkOnceSettled(false), 20) << "the prompt gone";
 

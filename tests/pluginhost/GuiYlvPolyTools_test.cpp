@@ -26,7 +26,6 @@ class GuiYlvPolyTools : public YlvShellTest {
 protected:
   GuiYlvPolyTools() : YlvShellTest("polytools") {}
   int shots = 0;
-  void Settle(int ms = 700) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   ListedModule native{"3DIO", "Formats.list", "Scene-format modules", "YOLVANE-3D", "nativeio"};
 
   void SetUp() override
@@ -69,10 +68,7 @@ protected:
   // read once the command ran.
   Picture Choose(int y, int entry)
   {
-    screen.ClickAt(shell, 15, y, 1);
-    Settle();
-    screen.ClickAt(shell, 90, y - 5 + 26 * entry, 1);
-    Settle();
+    ChooseInMenu(15, y, 90, y - 5 + 26 * entry);
     if (const char *shot = getenv("YLV_TEST_SCREENSHOT"))
       system((std::string("import -window root ") + shot + std::to_string(++shots) + ".png").c_str());
     return Read();

@@ -69,16 +69,18 @@ TEST_F(GuiYlvRevolve, RevolvedCircleFollowsItsRadius)
   int width = 0;
   std::vector<uint32_t> base;
   Spot disc, vase;
-  for (int attempt = 0; attempt < 60 && (disc.X < 0 || vase.X < 0); attempt++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  WaitUntil([&] {
     base = Pixels(shell, &width);
     disc = FindColour(base, width, 0, kToolBarTop, width / 2, kToolBarBottom, DiscGreen);
     if (disc.X >= 0)
       vase = FindColour(base, width, disc.X + 60, disc.Y - 16, disc.X + 260, disc.Y + 16,
                         VaseTan);
-  }
+    return disc.X >= 0 && vase.X >= 0;
+  }, 30, 100);
   ASSERT_GE(disc.X, 0) << "no disc button";
   ASSERT_GE(vase.X, 0) << "no revolve button";
+  // The windows drawn in full.
+  base = Quiet().Pixels;
   const int cx = Darkest(base, width, false), cy = Darkest(base, width, true);
   ASSERT_GT(cx, 0);
   ASSERT_GT(cy, 0);
@@ -99,10 +101,10 @@ TEST_F(GuiYlvRevolve, RevolvedCircleFollowsItsRadius)
   // the circle's points cross its inside.
   screen.ClickAt(shell, vase.X, vase.Y, 1);
   Blue surface;
-  for (int attempt = 0; attempt < 40 && surface.Inside < 200; attempt++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  WaitUntil([&] {
     surface = BlueInFront(Pixels(shell, &width), width, cx, cy, r);
-  }
+    return surface.Inside >= 200;
+  }, 10, 100);
   EXPECT_GE(surface.Inside, 200) << "no surface drawn";
   EXPECT_NEAR(surface.Right, circle.Right, 3) << "as wide as the circle";
 

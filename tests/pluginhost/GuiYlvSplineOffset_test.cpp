@@ -60,12 +60,14 @@ TEST_F(GuiYlvSplineOffset, OffsetOfACircleFollowsItsRadius)
   int width = 0;
   std::vector<uint32_t> base;
   Spot disc;
-  for (int attempt = 0; attempt < 60 && disc.X < 0; attempt++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  WaitUntil([&] {
     base = Pixels(shell, &width);
     disc = FindColour(base, width, 0, kToolBarTop, width / 2, kToolBarBottom, DiscGreen);
-  }
+    return disc.X >= 0;
+  }, 30, 100);
   ASSERT_GE(disc.X, 0) << "no disc button";
+  // The windows drawn in full.
+  base = Quiet().Pixels;
   // The Front window's origin: its darkest row and column (the axes).
   auto darkest = [&](bool row) {
     int best = -1;
@@ -125,19 +127,19 @@ TEST_F(GuiYlvSplineOffset, OffsetOfACircleFollowsItsRadius)
   ASSERT_GT(iconsEnd, disc.X) << "no icons after the disc";
   screen.ClickAt(shell, iconsEnd + 85, disc.Y, 1);
   Spot tool;
-  for (int attempt = 0; attempt < 40 && tool.X < 0; attempt++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  WaitUntil([&] {
     tool = FindColour(Pixels(shell, &width), width, disc.X + 290, disc.Y - 16, disc.X + 420,
                       disc.Y + 16, OffsetOrange);
-  }
+    return tool.X >= 0;
+  }, 10, 100);
   ASSERT_GE(tool.X, 0) << "no offset button";
   screen.ClickAt(shell, tool.X, tool.Y, 3);
   const Window offsetDialog = Dialog("Circle-offset");
   ASSERT_NE(offsetDialog, 0u) << "no offset dialog";
   ASSERT_NO_FATAL_FAILURE(TypeAtIcon(offsetDialog, OffsetOrange, 260, 57, "1"));
   screen.Close(offsetDialog);
-  for (int i = 0; i < 40 && screen.Find("Circle-offset"); i++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WaitUntil([&] { return !screen.Find("Circle-offset"); }, 4);
+  Quiet();
 
   // The circle at radius 3 and its offset at 4.
   const std::vector<double> first = Rings(Pixels(shell, &width), width, cx, cy);

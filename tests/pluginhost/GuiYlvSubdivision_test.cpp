@@ -41,11 +41,14 @@ TEST_F(GuiYlvSubdivision, CtrlDOnASelectedTorusMakesItsFirstLevel)
   int x = 0, y = 0;
   ASSERT_TRUE(ReadTorusButton(&empty, &x, &y)) << "the torus button in the tool bar";
   screen.ClickAt(shell, x, y, 1);
-  const Picture torus = ReadUntil(empty, kTop, 1000);
+  // The torus drawn in all windows.
+  ReadUntil(empty, kTop, 1000);
+  const Picture torus = Quiet();
   ASSERT_GE(Changed(empty, torus, kTop), 1000) << "the torus drawn from above";
 
   CtrlD(torus, kTop);
-  const Picture level = ReadUntil(torus, kSchematics, 200);
+  ReadUntil(torus, kSchematics, 200);
+  const Picture level = Quiet();
   if (const char *shot = getenv("YLV_TEST_SCREENSHOT"))
     system((std::string("import -window root ") + shot).c_str());
   const std::string out = WithoutEscapes(Slurp(ylv->Out));

@@ -28,7 +28,9 @@ TEST_F(GuiYlvTorus, TheToolButtonMakesATorusTheRightButtonOpensItsDialog)
   ASSERT_TRUE(found) << "the torus button in the tool bar";
 
   screen.ClickAt(shell, x, y, 1);
-  const Picture after = ReadUntil(before, kTop, 1000);
+  // The torus drawn in all windows.
+  ReadUntil(before, kTop, 1000);
+  const Picture after = Quiet();
   EXPECT_GE(Changed(before, after, kTop), 1000) << "the torus drawn from above";
   EXPECT_GE(Changed(before, after, kPerspective), 300) << "the torus drawn in perspective";
   EXPECT_GE(Changed(before, after, kSchematics), 200) << "its model in the schematics";
@@ -39,7 +41,7 @@ TEST_F(GuiYlvTorus, TheToolButtonMakesATorusTheRightButtonOpensItsDialog)
   const Window dialog = FindPrefixed("Torus", 20);
   ASSERT_NE(dialog, 0u) << "the right button opens the new torus's dialog";
   if (const char *shot = getenv("YLV_TEST_SCREENSHOT")) {
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Quiet();
     system((std::string("import -window root ") + shot).c_str());
   }
   screen.Close(dialog);

@@ -55,24 +55,19 @@ TEST_F(GuiYlvTriangulate, TriangulateAndUntriangulateATorus)
   // The wheel zooms the Top window in on it.
   for (int step = 0; step < 8; step++) {
     screen.ClickAt(shell, (int)(0.24 * torus.Width), (int)(0.26 * torus.Height), 4);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Quiet();
   }
   const Picture zoomed = ReadUntil(torus, kTop, 3000);
   const int64_t whiteBefore = White(zoomed, kTop);
 
   // Only triangles merge: the selected diagonals show after "Triangulate".
   // The program settles after each click before the next.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Quiet();
   screen.ClickAt(shell, triangulate.X, triangulate.Y, 1);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Quiet();
   screen.ClickAt(shell, untriangulate.X, untriangulate.Y, 1);
   Picture selected;
-  for (int attempt = 0; attempt < 60; attempt++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    selected = Read();
-    if (White(selected, kTop) >= whiteBefore + 500)
-      break;
-  }
+  ReadWhen(&selected, [&](const Picture &p) { return White(p, kTop) >= whiteBefore + 500; }, 30);
   EXPECT_GE(White(selected, kTop), whiteBefore + 500) << "the diagonals drawn selected";
 
   // Every diagonal is selected already: nothing more merges.
@@ -81,7 +76,7 @@ TEST_F(GuiYlvTriangulate, TriangulateAndUntriangulateATorus)
   EXPECT_GE(Changed(selected, none, kStatus), 30) << "the status line's message";
   EXPECT_EQ(White(none, kTop), White(selected, kTop)) << "the selection kept";
   if (const char *shot = getenv("YLV_TEST_SCREENSHOT")) {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Quiet();
     system((std::string("import -window root ") + shot).c_str());
   }
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,12 +50,25 @@ inline const Area kObjectList = {0.90, 0.61, 0.98, 0.85};
 
 // Pixels of the area that changed between the two pictures (by more than
 // 24 steps in a channel).
+// The rows the same in both are passed over whole: the pictures are read
+// many times a second while a test waits for a change.
 inline int64_t Changed(const Picture &before, const Picture &after, const Area &area)
 {
+  const int x0 = (int)(area.X0 * after.Width), x1 = (int)(area.X1 * after.Width),
+            y0 = (int)(area.Y0 * after.Height), y1 = (int)(area.Y1 * after.Height);
+  // A picture of another size (the window went or was resized): all of
+  // the area changed.
+  if (before.Width != after.Width || before.Height != after.Height)
+    return (int64_t)std::max(x1 - x0, 0) * std::max(y1 - y0, 0);
   int64_t n = 0;
-  for (int y = (int)(area.Y0 * after.Height); y < (int)(area.Y1 * after.Height); y++)
-    for (int x = (int)(area.X0 * after.Width); x < (int)(area.X1 * after.Width); x++)
-      n += Differs(before.At(x, y), after.At(x, y), 24);
+  for (int y = y0; y < y1 && x1 > x0; y++) {
+    const uint32_t *a = &before.Pixels[(size_t)y * before.Width + x0],
+                   *b = &after.Pixels[(size_t)y * after.Width + x0];
+    if (std::memcmp(a, b, (size_t)(x1 - x0) * sizeof *a) == 0)
+      continue;
+    for (int x = 0; x < x1 - x0; x++)
+      n += a[x] != b[x] && Differs(a[x], b[x], 24);
+  }
   return n;
 }
 
@@ -184,6 +198,9 @@ protected:
     if (!screen.CloseWelcome(*ylv, 200)) {
       ASSERT_LT(ylv->Wait(0), 0) << "the program ended" << Slurp(ylv->Out) << Slurp(ylv->Err);
     }
+    // Start-up ends with the program waiting for input: what the tests
+    // type and click goes to the shell as it is then.
+    Quiet();
   }
   void TearDown() override
   {
@@ -201,31 +218,75 @@ protected:
     p.Pixels = screen.Pixels(shell, &p.Width, &p.Height);
     return p;
   }
+  // The shell read every 100 ms until take takes it (at most seconds): the
+  // picture then, and whether it was taken.
+  bool ReadWhen(Picture *p, const std::function<bool(const Picture &)> &take, double seconds)
+  {
+    return WaitUntil(
+        [&] {
+          *p = Read();
+          return !p->Pixels.empty() && take(*p);
+        },
+        seconds, 100);
+  }
   // The shell read again until the area changed by at least least pixels
   // (at most seconds, 30 unless given): the picture then.
   Picture ReadUntil(const Picture &before, const Area &area, int64_t least, double seconds = 30)
   {
     Picture p;
-    for (int attempt = 0; attempt < (int)(seconds * 2); attempt++) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      p = Read();
-      if (Changed(before, p, area) >= least)
-        break;
-    }
+    ReadWhen(&p, [&](const Picture &shot) { return Changed(before, shot, area) >= least; }, seconds);
     return p;
   }
-  // The shell read every 500 ms until the area showed the same pixels three
-  // times running (at most 60 s): the picture then.
+  // The shell read every 50 ms until the area showed the same pixels for
+  // 400 ms, over at least three reads (at most 60 s): the picture then.
   Picture ReadSettled(const Area &area)
   {
+    XSync(screen.X, False);
     Picture last = Read();
-    for (int attempt = 0, same = 0; attempt < 120 && same < 2; attempt++) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      Picture p = Read();
-      same = Changed(last, p, area) == 0 ? same + 1 : 0;
-      last = std::move(p);
-    }
+    WaitStill(
+        [&] {
+          Picture p = Read();
+          const bool same = Changed(last, p, area) == 0;
+          last = std::move(p);
+          return same;
+        },
+        0.4, 60);
     return last;
+  }
+  // Waits until the program has done with what came before (input, a
+  // command; at most 60 s): its threads found asleep every 50 ms for
+  // 150 ms, at least three times running, and the shell the same at the
+  // start and the end of that time. The picture then. The shell is read
+  // only while the program sleeps: reads while it works would take the
+  // processor from it.
+  Picture Quiet()
+  {
+    XSync(screen.X, False);
+    Picture start, end;
+    auto since = std::chrono::steady_clock::now();
+    int asleep = 0;
+    WaitUntil(
+        [&] {
+          if (!ylv->Idle()) {
+            start = {};
+            return false;
+          }
+          if (start.Pixels.empty()) {
+            start = Read();
+            since = std::chrono::steady_clock::now(), asleep = 1;
+            return false;
+          }
+          if (++asleep < 3 || std::chrono::steady_clock::now() - since < std::chrono::milliseconds(150))
+            return false;
+          end = Read();
+          if (Changed(start, end, {0, 0, 1, 1}) == 0)
+            return true;
+          start = std::move(end);
+          since = std::chrono::steady_clock::now(), asleep = 1;
+          return false;
+        },
+        60);
+    return end.Pixels.empty() ? Read() : end;
   }
   // A click at the point of the shell that opens a pop-up menu, and the
   // menu's window once it shows (a viewable top-level window the window
@@ -244,49 +305,60 @@ protected:
         },
         60);
   }
+  // The pop-up menu opened with a click at (x, y) of the shell and the
+  // entry at (entryX, entryY) chosen with the button once the menu shows;
+  // back when the menu went and the program is quiet again.
+  void ChooseInMenu(int x, int y, int entryX, int entryY, unsigned button = 1)
+  {
+    const Window menu = OpenMenu(x, y);
+    ASSERT_NE(menu, 0u) << "the pop-up menu";
+    Quiet();
+    screen.ClickAt(shell, entryX, entryY, button);
+    ASSERT_TRUE(WaitGone(menu)) << "the menu closed by its entry";
+    Quiet();
+  }
+  // The entry of the left menu bar's Polygons menu at its row chosen with
+  // the button.
+  void ChoosePolygons(int entry, unsigned button = 1)
+  {
+    const int y = PolygonsPictureY(Read());
+    ASSERT_GT(y, 0) << "the Polygons picture in the left menu bar";
+    ChooseInMenu(15, y, 90, y - 5 + 26 * entry, button);
+  }
   // Waits (at most 60 s) until the window is no longer viewable: whether
   // it went.
   bool WaitGone(Window w)
   {
-    for (int attempt = 0; attempt < 600; attempt++) {
-      const std::vector<ylvprogram::Screen::TopLevel> all = screen.TopLevels();
-      if (std::none_of(all.begin(), all.end(),
-                       [&](const ylvprogram::Screen::TopLevel &t) { return t.W == w; }))
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return WaitUntil(
+        [&] {
+          const std::vector<ylvprogram::Screen::TopLevel> all = screen.TopLevels();
+          return std::none_of(all.begin(), all.end(),
+                              [&](const ylvprogram::Screen::TopLevel &t) { return t.W == w; });
+        },
+        60, 100);
   }
   // The shell read until the light-probe button shows in the tool bar's
   // Light folder, a pure white square (at most 30 s): the picture and the
   // button's middle, false without it.
   bool ReadProbeButton(Picture *p, int *x, int *y)
   {
-    for (int attempt = 0; attempt < 60; attempt++) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      *p = Read();
-      if (p->Pixels.empty())
-        continue;
-      const Spot s = FindColour(p->Pixels, p->Width, 0, kToolBarTop, p->Width / 4, kToolBarBottom,
-                                [](int r, int g, int b) { return r == 255 && g == 255 && b == 255; });
-      if (s.Count >= 300) {
-        *x = s.X, *y = s.Y;
-        return true;
-      }
-    }
-    return false;
+    return ReadWhen(
+        p,
+        [&](const Picture &p) {
+          const Spot s = FindColour(p.Pixels, p.Width, 0, kToolBarTop, p.Width / 4, kToolBarBottom,
+                                    [](int r, int g, int b) { return r == 255 && g == 255 && b == 255; });
+          if (s.Count < 300)
+            return false;
+          *x = s.X, *y = s.Y;
+          return true;
+        },
+        30);
   }
   // The shell read until the torus button shows in the tool bar (at most
   // 30 s): the picture and the button's middle, false without it.
   bool ReadTorusButton(Picture *p, int *x, int *y)
   {
-    for (int attempt = 0; attempt < 60; attempt++) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      *p = Read();
-      if (!p->Pixels.empty() && FindTorusIcon(*p, x, y))
-        return true;
-    }
-    return false;
+    return ReadWhen(p, [&](const Picture &p) { return FindTorusIcon(p, x, y); }, 30);
   }
   // How many times the text stands in the program's standard output so
   // far.
@@ -309,18 +381,15 @@ protected:
     XTranslateCoordinates(screen.X, shell, DefaultRootWindow(screen.X), x, y, &rootX, &rootY,
                           &child);
     XTestFakeMotionEvent(screen.X, -1, rootX, rootY, CurrentTime);
-    XSync(screen.X, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Quiet();
     // The windows read the keyboard's state at each key event: Control is
     // down on its own first.
     const KeyCode control = XKeysymToKeycode(screen.X, XK_Control_L),
                   code = XKeysymToKeycode(screen.X, key);
     XTestFakeKeyEvent(screen.X, control, True, CurrentTime);
-    XSync(screen.X, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Quiet();
     XTestFakeKeyEvent(screen.X, code, True, CurrentTime);
-    XSync(screen.X, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Quiet();
     XTestFakeKeyEvent(screen.X, code, False, CurrentTime);
     XTestFakeKeyEvent(screen.X, control, False, CurrentTime);
     XSync(screen.X, False);
@@ -344,31 +413,31 @@ protected:
   {
     int width = 0;
     Spot at;
-    for (int attempt = 0; attempt < 40 && at.X < 0; attempt++) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      at = FindColour(Pixels(dialog, &width), width, 0, 150, 60, 400, icon);
-    }
+    WaitUntil(
+        [&] {
+          at = FindColour(Pixels(dialog, &width), width, 0, 150, 60, 400, icon);
+          return at.X >= 0;
+        },
+        10);
     ASSERT_GE(at.X, 0) << "no folder icon";
     screen.ClickAt(dialog, at.X + dx, at.Y + dy, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Quiet();
     TypeInPlace(screen.X, value);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Quiet();
   }
-  // The pointer moved to the point of the shell after resting 200 ms just
-  // beside it, so that the window under it sees the pointer come in; then
-  // rests there for the milliseconds.
-  void HoverAt(int x, int y, int restMs)
+  // The pointer moved to the point of the shell from just beside it, so
+  // that the window under it sees the pointer come in; each move waited
+  // out until the program is quiet again.
+  void HoverAt(int x, int y)
   {
     int rootX = 0, rootY = 0;
     Window child = 0;
     XTranslateCoordinates(screen.X, shell, DefaultRootWindow(screen.X), x, y, &rootX, &rootY,
                           &child);
     XTestFakeMotionEvent(screen.X, -1, rootX - 3, rootY - 3, CurrentTime);
-    XFlush(screen.X);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Quiet();
     XTestFakeMotionEvent(screen.X, -1, rootX, rootY, CurrentTime);
-    XFlush(screen.X);
-    std::this_thread::sleep_for(std::chrono::milliseconds(restMs));
+    Quiet();
   }
   // A top-level window whose name begins with the text, or 0.
   Window FindPrefixed(const std::string &prefix, double seconds)
