@@ -165,12 +165,19 @@ TEST_F(GuiGLSLYlv, EveryWindowOffersGLSLWhichDrawsTheSceneAsShadedSolidDoes)
   ASSERT_NE(shell, 0u) << ylvprogram::Slurp(ylv.Out) << ylvprogram::Slurp(ylv.Err);
   screen.CloseWelcome(ylv, 400);
   // As opened, "Shaded solid" lights the file's red sphere with the file's
-  // lamp: lit red pixels, not a black disc.
+  // lamp: lit red pixels, not a black disc. The window may stay empty a
+  // while as the scene loads on a busy machine: the picture is taken once
+  // the sphere shows (at most 60 s) and has settled.
+  const auto litRed = [](const std::vector<uint32_t> &picture) {
+    return std::count_if(picture.begin(), picture.end(), [](uint32_t p) {
+      const int r = (int)(p >> 16) & 0xFF, g = (int)(p >> 8) & 0xFF, b = (int)p & 0xFF;
+      return r > 90 && r > 2 * g && r > 2 * b;
+    });
+  };
+  int shown = 0;
+  ylvprogram::WaitUntil([&] { return litRed(Area(shell, kPerspective, &shown)) >= 100; }, 60, 100);
   const std::vector<uint32_t> opened = Settled(shell);
-  const int64_t red = std::count_if(opened.begin(), opened.end(), [](uint32_t p) {
-    const int r = (int)(p >> 16) & 0xFF, g = (int)(p >> 8) & 0xFF, b = (int)p & 0xFF;
-    return r > 90 && r > 2 * g && r > 2 * b;
-  });
+  const int64_t red = litRed(opened);
   EXPECT_GE(red, 100) << "lit red pixels in the Perspective window";
   XWindowAttributes a;
   ASSERT_TRUE(XGetWindowAttributes(screen.X, shell, &a));
