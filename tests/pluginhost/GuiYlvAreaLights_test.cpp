@@ -150,6 +150,9 @@ protected:
         },
         15);
     ASSERT_GE(at.X, 0) << tool << ": no icon in the Light group";
+    // The group drawn is not yet the group done with: the click waits for
+    // the program to be quiet.
+    Quiet();
     screen.ClickAt(shell, at.X, at.Y, 1);
     const Picture after = ReadUntil(before, kSchematics, 200);
     EXPECT_GE(Changed(before, after, kSchematics), 200) << tool << ": its nodes in the schematics";

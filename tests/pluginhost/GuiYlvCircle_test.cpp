@@ -65,6 +65,7 @@ TEST_F(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
 
   // The gear button with the right button makes a gear and opens its
   // object dialog beside the shell.
+  Quiet();
   const int before = (int)screen.TopLevels().size();
   screen.ClickAt(shell, gear.X, gear.Y, 3);
   int after = before;

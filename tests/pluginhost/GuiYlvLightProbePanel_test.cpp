@@ -59,6 +59,7 @@ TEST_F(GuiYlvLightProbePanel, AProbeLoadsASkyAndItsSwatchesShowIt)
   Picture toolBar;
   int probeX = 0, probeY = 0;
   ASSERT_TRUE(ReadProbeButton(&toolBar, &probeX, &probeY)) << "no light-probe button";
+  Quiet();
   screen.ClickAt(shell, probeX, probeY, 3);
   const Window dialog = Dialog("Torus");
   ASSERT_NE(dialog, 0u) << "no node dialog";

@@ -133,6 +133,9 @@ TEST_F(GuiYlvSplineOffset, OffsetOfACircleFollowsItsRadius)
     return tool.X >= 0;
   }, 10, 100);
   ASSERT_GE(tool.X, 0) << "no offset button";
+  // The folder drawn is not yet the folder done with: the click waits for
+  // the program to be quiet.
+  Quiet();
   screen.ClickAt(shell, tool.X, tool.Y, 3);
   const Window offsetDialog = Dialog("Circle-offset");
   ASSERT_NE(offsetDialog, 0u) << "no offset dialog";
