@@ -73,36 +73,23 @@ struct _KDObject {
   _SearchNode *Search;
   WideTriangles *Blocks;
   int64_t NumOfBlocks;
-  size_t SearchBytes, BlocksBytes;  // their capacities
 };
 
-// The searches' large arrays, which rays read at random, lie in whole huge
-// pages where there is more than one, the system asked to back them so:
-// that spares most of the address translations' misses. A fresh huge page
-// is cleared by the system at its first touch, which for a tree of a
-// million triangles is a good part of its build; so the arrays of a freed
-// tree are kept, two at most, for the next build to take where they fit
-// (with no more than half to spare). Every byte of them is written before
-// a search reads it.
+// Memory for the searches' large arrays, which rays read at random: in
+// whole huge pages where there is more than one, and the system asked to
+// back them so, which spares most of the address translations' misses.
 constexpr size_t kHugePage = 2 << 20;
 
-// An array of at least bytes; its capacity, to be given back to _HugeFree.
-void *_HugeAlloc(size_t bytes, size_t *capacity)
+void *_HugeAlloc(size_t bytes)
 {
-  if (bytes < 2 * kHugePage) {
-    *capacity = (bytes + 63) & ~(size_t)63;
-    return aligned_alloc(64, *capacity);
-  }
+  if (bytes < 2 * kHugePage)
+    return aligned_alloc(64, (bytes + 63) & ~(size_t)63);
   bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
   void *p = aligned_alloc(kHugePage, bytes);
   if (p)
     _Y_AdviseHugePages(p, bytes);
-  *capacity = bytes;
   return p;
 }
-
-// Frees an array of _HugeAlloc.
-void _HugeFree(void *p, size_t) { free(p); }
 
 void _Init(YObject *object)
 {
@@ -111,19 +98,17 @@ void _Init(YObject *object)
   kd->Search = nullptr;
   kd->Blocks = nullptr;
   kd->NumOfBlocks = 0;
-  kd->SearchBytes = kd->BlocksBytes = 0;
 }
 
 int _Free(YObject *object)
 {
   Y3dKDTree *tree = (Y3dKDTree *)object;
   _KDObject *kd = (_KDObject *)object;
-  _HugeFree(kd->Search, kd->SearchBytes);
-  _HugeFree(kd->Blocks, kd->BlocksBytes);
+  free(kd->Search);
+  free(kd->Blocks);
   kd->Search = nullptr;
   kd->Blocks = nullptr;
   kd->NumOfBlocks = 0;
-  kd->SearchBytes = kd->BlocksBytes = 0;
   for (int64_t i = 0; i < tree->NextFreeNodeIndex; i++)
     if ((tree->Nodes[i].Flags & 3) == 3 && (tree->Nodes[i].Flags >> 2) >= 2)
       free(tree->Nodes[i].Primitives);
@@ -1166,8 +1151,7 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
 {
   const Y3dKDTree *tree = &kd->Public;
   const int64_t count = tree->NextFreeNodeIndex, n = tree->NumOfPrimitives;
-  kd->Search = (_SearchNode *)_HugeAlloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode),
-                                          &kd->SearchBytes);
+  kd->Search = (_SearchNode *)_HugeAlloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode));
   if (!kd->Search)
     return false;
   // The nodes in chunks on the thread set: each chunk's leaves, references
@@ -1234,8 +1218,8 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
     for (int64_t i = from; i < to; i++)
       keys[(size_t)i] = uses[(size_t)i] > 1 ? MailboxKey(tree->Primitives[i]) : kNoMailbox;
   });
-  kd->Blocks = (WideTriangles *)_HugeAlloc(
-      (size_t)std::max<int64_t>(blocks, 1) * sizeof(WideTriangles), &kd->BlocksBytes);
+  kd->Blocks =
+      (WideTriangles *)_HugeAlloc((size_t)std::max<int64_t>(blocks, 1) * sizeof(WideTriangles));
   if (!kd->Blocks)
     return false;
   kd->NumOfBlocks = blocks;
