@@ -164,41 +164,49 @@ struct _AxisBins {
     return Bins[(size_t)bin];
   }
 
-  // Counts a primitive spanning m .. M on the axis.
+  // The largest position of a bin: x where take is all ones, else its own.
+  [[gnu::always_inline]] static void Raise(_Bin &bin, float x, int32_t take)
+  {
+    uint32_t bits, old;
+    memcpy(&bits, &x, sizeof bits);
+    memcpy(&old, &bin.Largest, sizeof old);
+    bits = (bits & (uint32_t)take) | (old & ~(uint32_t)take);
+    memcpy(&bin.Largest, &bits, sizeof bits);
+  }
+
+  // Counts a primitive spanning m .. M on the axis. Whether an edge is
+  // beyond, at or below its bin's largest so far cannot be foretold, so
+  // the counts are moved by masks rather than by branches: an edge beyond
+  // it (or the bin's first) becomes the largest, the edges at the old
+  // largest counted below.
   [[gnu::always_inline]] void Add(float m, float M)
   {
     _Bin &first = Touch(BinOf(m));
     if (m == M) {
-      if (first.Edges == 0 || m >= first.Largest) {
-        first.Largest = m;
-        first.PlanarAt++;
-      } else {
-        first.StartsBelow++;
-        first.Ends++;
-      }
+      const int32_t at = (first.Edges == 0) | (m >= first.Largest);
+      Raise(first, m, -at);
+      first.PlanarAt += at;
+      first.StartsBelow += 1 - at;
+      first.Ends += 1 - at;
       first.Edges += 2;
       return;
     }
-    if (first.Edges == 0 || m > first.Largest) {
-      first.Largest = m;
-      first.StartsBelow += first.StartsAt + first.PlanarAt;
-      first.Ends += first.PlanarAt;
-      first.StartsAt = 1;
-      first.PlanarAt = 0;
-    } else if (m == first.Largest) {
-      first.StartsAt++;
-    } else {
-      first.StartsBelow++;
-    }
+    const int32_t beyond = (first.Edges == 0) | (m > first.Largest);
+    const int32_t same = (1 - beyond) & (m == first.Largest);
+    const int32_t keep = beyond - 1;
+    first.StartsBelow += (-beyond & (first.StartsAt + first.PlanarAt)) + (1 - beyond - same);
+    first.Ends += -beyond & first.PlanarAt;
+    first.StartsAt = (first.StartsAt & keep) + beyond + same;
+    first.PlanarAt &= keep;
+    Raise(first, m, -beyond);
     first.Edges++;
     _Bin &last = Touch(BinOf(M));
-    last.Ends++;
-    if (last.Edges == 0 || M > last.Largest) {
-      last.Largest = M;
-      last.StartsBelow += last.StartsAt + last.PlanarAt;
-      last.Ends += last.PlanarAt;
-      last.StartsAt = last.PlanarAt = 0;
-    }
+    const int32_t past = (last.Edges == 0) | (M > last.Largest);
+    last.StartsBelow += -past & (last.StartsAt + last.PlanarAt);
+    last.Ends += 1 + (-past & last.PlanarAt);
+    last.StartsAt &= past - 1;
+    last.PlanarAt &= past - 1;
+    Raise(last, M, -past);
     last.Edges++;
   }
 };
@@ -255,7 +263,9 @@ struct _Builder {
   // bonus * w when only nb = 0; the cost is the weight over the node's area
   // plus the traversal cost. Four candidates at a time, each with the same
   // operations in the same order as one at a time; a plane not strictly
-  // inside the node gets no weight (NaN).
+  // inside the node gets no weight (NaN). Only planes with an empty side
+  // earn the bonus, and only the first and last few of a sweep have one:
+  // four that all have primitives on both sides skip its division.
   void Weigh(const float *lo, const float *hi, int a, float emptyBonus, int count)
   {
     for (int k = count; k < ((count + 3) & ~3); k++)
@@ -273,11 +283,14 @@ struct _Builder {
       const __m128 w = _mm_add_ps(_mm_mul_ps(na, _mm_add_ps(_mm_mul_ps(sum, da), product)),
                                   _mm_mul_ps(nb, _mm_add_ps(_mm_mul_ps(sum, db), product)));
       const __m128 aboveEmpty = _mm_cmpeq_ps(na, zero), belowEmpty = _mm_cmpeq_ps(nb, zero);
-      const __m128 d = _mm_or_ps(_mm_and_ps(aboveEmpty, da), _mm_andnot_ps(aboveEmpty, db));
-      const __m128 share =
-          _mm_mul_ps(_mm_mul_ps(_mm_add_ps(_mm_div_ps(d, L), tenth), bonus), w);
       const __m128 earns = _mm_or_ps(aboveEmpty, belowEmpty);
-      const __m128 weight = _mm_sub_ps(w, _mm_and_ps(earns, share));
+      __m128 weight = w;
+      if (_mm_movemask_ps(earns)) {
+        const __m128 d = _mm_or_ps(_mm_and_ps(aboveEmpty, da), _mm_andnot_ps(aboveEmpty, db));
+        const __m128 share =
+            _mm_mul_ps(_mm_mul_ps(_mm_add_ps(_mm_div_ps(d, L), tenth), bonus), w);
+        weight = _mm_sub_ps(w, _mm_and_ps(earns, share));
+      }
       const __m128 inside = _mm_and_ps(_mm_cmpgt_ps(p, min), _mm_cmplt_ps(p, max));
       _mm_store_ps(Weights + k, _mm_or_ps(_mm_and_ps(inside, weight), _mm_andnot_ps(inside, none)));
     }
@@ -448,34 +461,51 @@ struct _Builder {
 
   // Divides a binned node's primitives in list order: the below list to
   // below (which may be list itself), the above list to above; their
-  // counts. The boxes move with their entries.
+  // counts. The boxes move with their entries. Where each list's slot after
+  // its last entry may be written (spare), every entry is written to both
+  // and kept by its count only: which side a primitive goes to cannot be
+  // foretold, and a branch on it misses often.
+  template <bool spare = false>
   static void Divide(const int32_t *list, const Y3dKDPrimitiveBox *boxes, int64_t n,
                      const _Split &best, int32_t *below, Y3dKDPrimitiveBox *belowBoxes,
                      int32_t *above, Y3dKDPrimitiveBox *aboveBoxes, int64_t *nb, int64_t *na)
   {
-    *nb = *na = 0;
+    int64_t b = 0, a = 0;
     for (int64_t i = 0; i < n; i++) {
       const Y3dKDPrimitiveBox box = boxes[i];
       const int32_t p = list[i];
       const int sides = Sides(box, best);
+      if (spare) {
+        belowBoxes[b] = box;
+        below[b] = p;
+        b += sides & 1;
+        aboveBoxes[a] = box;
+        above[a] = p;
+        a += sides >> 1;
+        continue;
+      }
       if (sides & 1) {
-        belowBoxes[*nb] = box;
-        below[(*nb)++] = p;
+        belowBoxes[b] = box;
+        below[b++] = p;
       }
       if (sides & 2) {
-        aboveBoxes[*na] = box;
-        above[(*na)++] = p;
+        aboveBoxes[a] = box;
+        above[a++] = p;
       }
     }
+    *nb = b;
+    *na = a;
   }
 
   // Divides a binned node's primitives: the below list over list, the above
-  // list into above; their counts. The boxes move with their entries, the
-  // above ones into aboveBoxes.
+  // list into above (room for n); their counts. The boxes move with their
+  // entries, the above ones into aboveBoxes. An entry written below at or
+  // before the one being read has been read already, and the above list
+  // never reaches n before its last entry, so both have a spare slot.
   static void Partition(int32_t *list, Y3dKDPrimitiveBox *boxes, int64_t n, const _Split &best,
                         int32_t *above, Y3dKDPrimitiveBox *aboveBoxes, int64_t *nb, int64_t *na)
   {
-    Divide(list, boxes, n, best, list, boxes, above, aboveBoxes, nb, na);
+    Divide<true>(list, boxes, n, best, list, boxes, above, aboveBoxes, nb, na);
   }
 
   // Subtrees from a node of at most kExactLimit primitives down, with the
