@@ -296,12 +296,6 @@ struct _Builder {
     }
   }
 
-  float Cost(const float *lo, const float *hi, float weight) const
-  {
-    const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
-    return weight / (dx * dy + dy * dz + dz * dx) + Tree->TraversalCost;
-  }
-
   // Takes the first of the axis's candidates with a strictly lower cost
   // than the best so far, edge by edge for the exact sweep. The cost never
   // falls as the weight grows (the division by the node's positive area and
@@ -311,21 +305,37 @@ struct _Builder {
             _Split *best)
   {
     Weigh(lo, hi, a, emptyBonus, count);
+    const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
+    const __m128 area = _mm_set1_ps(dx * dy + dy * dz + dz * dx);
+    const __m128 traversal = _mm_set1_ps(Tree->TraversalCost);
+    const __m128 infinity = _mm_set1_ps(std::numeric_limits<float>::infinity());
     // Four weights are held against the best one at a time; most planes
-    // weigh more and are passed over without a branch each.
+    // weigh more and are passed over. Those that do not are costed
+    // together (the weight over the node's area, plus the traversal cost),
+    // and the first of their lowest cost
+    // taken if it is below the best's: what taking them one after the
+    // other, each at a strictly lower cost, leaves.
     for (int k = 0; k < count; k += 4) {
-      const __m128 bound = _mm_set1_ps(best->Weight);
-      int lanes = _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(Weights + k), bound));
+      const __m128 weights = _mm_load_ps(Weights + k);
+      const __m128 passes = _mm_cmple_ps(weights, _mm_set1_ps(best->Weight));
+      int lanes = _mm_movemask_ps(passes);
       if (count - k < 4)
         lanes &= (1 << (count - k)) - 1;
-      for (; lanes; lanes &= lanes - 1) {
-        const int j = k + __builtin_ctz((unsigned)lanes);
-        if (!(Weights[j] <= best->Weight))
-          continue;
-        const float cost = Cost(lo, hi, Weights[j]);
-        if (cost < best->Cost)
-          *best = {cost, a, exact ? j : -1, CandidateAt[j], Weights[j]};
-      }
+      if (!lanes)
+        continue;
+      const __m128 kept = _mm_castsi128_ps(
+          _mm_cmpgt_epi32(_mm_and_si128(_mm_set1_epi32(lanes), _mm_setr_epi32(1, 2, 4, 8)),
+                          _mm_setzero_si128()));
+      const __m128 costs = _mm_or_ps(
+          _mm_and_ps(kept, _mm_add_ps(_mm_div_ps(weights, area), traversal)),
+          _mm_andnot_ps(kept, infinity));
+      __m128 lowest = _mm_min_ps(costs, _mm_shuffle_ps(costs, costs, _MM_SHUFFLE(2, 3, 0, 1)));
+      lowest = _mm_min_ps(lowest, _mm_shuffle_ps(lowest, lowest, _MM_SHUFFLE(1, 0, 3, 2)));
+      const float cost = _mm_cvtss_f32(lowest);
+      if (!(cost < best->Cost))
+        continue;
+      const int j = k + __builtin_ctz((unsigned)_mm_movemask_ps(_mm_cmpeq_ps(costs, lowest)));
+      *best = {cost, a, exact ? j : -1, CandidateAt[j], Weights[j]};
     }
   }
 
