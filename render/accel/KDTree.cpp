@@ -566,6 +566,50 @@ struct _Builder {
     return KeyType(key) == kEnd ? box.Max[a] : box.Min[a];
   }
 
+  // Sorts a subtree top's keys (at most 2 * kExactLimit, all different):
+  // runs of four by a network of exchanges, then merged in passes between
+  // keys and spare, each step taking the lower head by a select. Which head
+  // is lower cannot be foretold, and a sort that branches on it misses half
+  // the time.
+  static void SortKeys(uint64_t *keys, int count, uint64_t *spare)
+  {
+    const auto exchange = [](uint64_t *p, int i, int j) {
+      const uint64_t x = p[i], y = p[j];
+      p[i] = x < y ? x : y;
+      p[j] = x < y ? y : x;
+    };
+    for (int lo = 0; lo + 4 <= count; lo += 4) {
+      uint64_t *p = keys + lo;
+      exchange(p, 0, 1);
+      exchange(p, 2, 3);
+      exchange(p, 0, 2);
+      exchange(p, 1, 3);
+      exchange(p, 1, 2);
+    }
+    std::sort(keys + (count & ~3), keys + count);
+    uint64_t *from = keys, *to = spare;
+    for (int width = 4; width < count; width *= 2) {
+      for (int lo = 0; lo < count; lo += 2 * width) {
+        const int mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
+        int i = lo, j = mid, k = lo;
+        while (i < mid && j < hi) {
+          const uint64_t a = from[i], b = from[j];
+          const bool second = b < a;
+          to[k++] = second ? b : a;
+          i += !second;
+          j += second;
+        }
+        while (i < mid)
+          to[k++] = from[i++];
+        while (j < hi)
+          to[k++] = from[j++];
+      }
+      std::swap(from, to);
+    }
+    if (from != keys)
+      memcpy(keys, from, (size_t)count * sizeof *keys);
+  }
+
   void ExactLeaf(const uint8_t *list, int64_t n)
   {
     int32_t primitives[kExactLimit];
@@ -598,7 +642,8 @@ struct _Builder {
           edges[count++] = EdgeKey(box.Min[a], kPlanar, i);
         }
       }
-      std::sort(edges, edges + count);
+      // The top level's second side is never used: its room is the spare.
+      SortKeys(edges, count, top.Edges[1][a]);
       top.Counts[0][a] = count;
     }
     ExactNode(0, 0, lo, hi, depth, bad);
