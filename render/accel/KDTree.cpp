@@ -381,18 +381,14 @@ struct _Builder {
     bool AddsUp[3] = {};
   };
 
-  // All three axes binned in one pass over the node's boxes, each axis's
-  // bins taking the primitives in list order as a sweep of its own would.
+  // The three axes binned one after the other, each in a pass of its own
+  // over the node's boxes: one axis's bins stay in the first-level cache,
+  // where three at once do not, and the boxes are read in order.
   void BinnedAxes(const Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo, const float *hi,
                   float emptyBonus, _Axes *axes)
   {
     for (int a = 0; a < 3; a++)
-      Axes[a].Start(lo, hi, a);
-    for (int64_t i = 0; i < n; i++)
-      for (int a = 0; a < 3; a++)
-        Axes[a].Add(boxes[i].Min[a], boxes[i].Max[a]);
-    for (int a = 0; a < 3; a++)
-      axes->AddsUp[a] = SweepBins(n, lo, hi, a, &axes->Best[a], emptyBonus);
+      axes->AddsUp[a] = BinnedAxis(boxes, n, lo, hi, a, &axes->Best[a], emptyBonus);
   }
 
   // The best plane of a binned node: as the axes would give it swept one
@@ -1059,7 +1055,7 @@ struct _KDTop {
   }
 
   // A wide node's three binned axes, each on a thread with a builder of its
-  // own; each as the one pass over all three gives it.
+  // own; each as the pass of its own on one thread gives it.
   void BinAxes(const Task &t, _Builder::_Axes *axes) const
   {
     std::vector<_Builder> builders(3);
