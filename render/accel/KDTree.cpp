@@ -46,8 +46,8 @@ struct _BoundEdge {
   int32_t Type;
 };
 
+// A bin's counts; whether any edge fell in it its axis's Touched bit says.
 struct _Bin {
-  int32_t Edges;
   int32_t StartsBelow;
   int32_t Ends;
   int32_t StartsAt;
@@ -158,9 +158,13 @@ struct _AxisBins {
     return !(f >= 0) ? 0 : f >= 1024 ? 1024 : (int)f;
   }
 
-  [[gnu::always_inline]] _Bin &Touch(int bin)
+  // The bin, marked; fresh is 1 when no edge had fallen in it before.
+  [[gnu::always_inline]] _Bin &Touch(int bin, int32_t *fresh)
   {
-    Touched[bin >> 6] |= 1ull << (bin & 63);
+    uint64_t &word = Touched[bin >> 6];
+    const uint64_t bit = 1ull << (bin & 63);
+    *fresh = (word & bit) == 0;
+    word |= bit;
     return Bins[(size_t)bin];
   }
 
@@ -181,17 +185,17 @@ struct _AxisBins {
   // largest counted below.
   [[gnu::always_inline]] void Add(float m, float M)
   {
-    _Bin &first = Touch(BinOf(m));
+    int32_t fresh;
+    _Bin &first = Touch(BinOf(m), &fresh);
     if (m == M) {
-      const int32_t at = (first.Edges == 0) | (m >= first.Largest);
+      const int32_t at = fresh | (m >= first.Largest);
       Raise(first, m, -at);
       first.PlanarAt += at;
       first.StartsBelow += 1 - at;
       first.Ends += 1 - at;
-      first.Edges += 2;
       return;
     }
-    const int32_t beyond = (first.Edges == 0) | (m > first.Largest);
+    const int32_t beyond = fresh | (m > first.Largest);
     const int32_t same = (1 - beyond) & (m == first.Largest);
     const int32_t keep = beyond - 1;
     first.StartsBelow += (-beyond & (first.StartsAt + first.PlanarAt)) + (1 - beyond - same);
@@ -199,15 +203,13 @@ struct _AxisBins {
     first.StartsAt = (first.StartsAt & keep) + beyond + same;
     first.PlanarAt &= keep;
     Raise(first, m, -beyond);
-    first.Edges++;
-    _Bin &last = Touch(BinOf(M));
-    const int32_t past = (last.Edges == 0) | (M > last.Largest);
+    _Bin &last = Touch(BinOf(M), &fresh);
+    const int32_t past = fresh | (M > last.Largest);
     last.StartsBelow += -past & (last.StartsAt + last.PlanarAt);
     last.Ends += 1 + (-past & last.PlanarAt);
     last.StartsAt &= past - 1;
     last.PlanarAt &= past - 1;
     Raise(last, M, -past);
-    last.Edges++;
   }
 };
 
@@ -1055,7 +1057,7 @@ struct _KDTop {
   }
 
   // A wide node's three binned axes, each on a thread with a builder of its
-  // own; each as the pass of its own on one thread gives it.
+  // own; each as BinnedAxes gives it.
   void BinAxes(const Task &t, _Builder::_Axes *axes) const
   {
     std::vector<_Builder> builders(3);
