@@ -46,8 +46,8 @@ struct _BoundEdge {
   int32_t Type;
 };
 
+// A bin's counts; whether any edge fell in it its axis's Touched bit says.
 struct _Bin {
-  int32_t Edges;
   int32_t StartsBelow;
   int32_t Ends;
   int32_t StartsAt;
@@ -158,48 +158,58 @@ struct _AxisBins {
     return !(f >= 0) ? 0 : f >= 1024 ? 1024 : (int)f;
   }
 
-  [[gnu::always_inline]] _Bin &Touch(int bin)
+  // The bin, marked; fresh is 1 when no edge had fallen in it before.
+  [[gnu::always_inline]] _Bin &Touch(int bin, int32_t *fresh)
   {
-    Touched[bin >> 6] |= 1ull << (bin & 63);
+    uint64_t &word = Touched[bin >> 6];
+    const uint64_t bit = 1ull << (bin & 63);
+    *fresh = (word & bit) == 0;
+    word |= bit;
     return Bins[(size_t)bin];
   }
 
-  // Counts a primitive spanning m .. M on the axis.
+  // The largest position of a bin: x where take is all ones, else its own.
+  [[gnu::always_inline]] static void Raise(_Bin &bin, float x, int32_t take)
+  {
+    uint32_t bits, old;
+    memcpy(&bits, &x, sizeof bits);
+    memcpy(&old, &bin.Largest, sizeof old);
+    bits = (bits & (uint32_t)take) | (old & ~(uint32_t)take);
+    memcpy(&bin.Largest, &bits, sizeof bits);
+  }
+
+  // Counts a primitive spanning m .. M on the axis. Whether an edge is
+  // beyond, at or below its bin's largest so far cannot be foretold, so
+  // the counts are moved by masks rather than by branches: an edge beyond
+  // it (or the bin's first) becomes the largest, the edges at the old
+  // largest counted below.
   [[gnu::always_inline]] void Add(float m, float M)
   {
-    _Bin &first = Touch(BinOf(m));
+    int32_t fresh;
+    _Bin &first = Touch(BinOf(m), &fresh);
     if (m == M) {
-      if (first.Edges == 0 || m >= first.Largest) {
-        first.Largest = m;
-        first.PlanarAt++;
-      } else {
-        first.StartsBelow++;
-        first.Ends++;
-      }
-      first.Edges += 2;
+      const int32_t at = fresh | (m >= first.Largest);
+      Raise(first, m, -at);
+      first.PlanarAt += at;
+      first.StartsBelow += 1 - at;
+      first.Ends += 1 - at;
       return;
     }
-    if (first.Edges == 0 || m > first.Largest) {
-      first.Largest = m;
-      first.StartsBelow += first.StartsAt + first.PlanarAt;
-      first.Ends += first.PlanarAt;
-      first.StartsAt = 1;
-      first.PlanarAt = 0;
-    } else if (m == first.Largest) {
-      first.StartsAt++;
-    } else {
-      first.StartsBelow++;
-    }
-    first.Edges++;
-    _Bin &last = Touch(BinOf(M));
-    last.Ends++;
-    if (last.Edges == 0 || M > last.Largest) {
-      last.Largest = M;
-      last.StartsBelow += last.StartsAt + last.PlanarAt;
-      last.Ends += last.PlanarAt;
-      last.StartsAt = last.PlanarAt = 0;
-    }
-    last.Edges++;
+    const int32_t beyond = fresh | (m > first.Largest);
+    const int32_t same = (1 - beyond) & (m == first.Largest);
+    const int32_t keep = beyond - 1;
+    first.StartsBelow += (-beyond & (first.StartsAt + first.PlanarAt)) + (1 - beyond - same);
+    first.Ends += -beyond & first.PlanarAt;
+    first.StartsAt = (first.StartsAt & keep) + beyond + same;
+    first.PlanarAt &= keep;
+    Raise(first, m, -beyond);
+    _Bin &last = Touch(BinOf(M), &fresh);
+    const int32_t past = fresh | (M > last.Largest);
+    last.StartsBelow += -past & (last.StartsAt + last.PlanarAt);
+    last.Ends += 1 + (-past & last.PlanarAt);
+    last.StartsAt &= past - 1;
+    last.PlanarAt &= past - 1;
+    Raise(last, M, -past);
   }
 };
 
@@ -255,7 +265,9 @@ struct _Builder {
   // bonus * w when only nb = 0; the cost is the weight over the node's area
   // plus the traversal cost. Four candidates at a time, each with the same
   // operations in the same order as one at a time; a plane not strictly
-  // inside the node gets no weight (NaN).
+  // inside the node gets no weight (NaN). Only planes with an empty side
+  // earn the bonus, and only the first and last few of a sweep have one:
+  // four that all have primitives on both sides skip its division.
   void Weigh(const float *lo, const float *hi, int a, float emptyBonus, int count)
   {
     for (int k = count; k < ((count + 3) & ~3); k++)
@@ -273,20 +285,17 @@ struct _Builder {
       const __m128 w = _mm_add_ps(_mm_mul_ps(na, _mm_add_ps(_mm_mul_ps(sum, da), product)),
                                   _mm_mul_ps(nb, _mm_add_ps(_mm_mul_ps(sum, db), product)));
       const __m128 aboveEmpty = _mm_cmpeq_ps(na, zero), belowEmpty = _mm_cmpeq_ps(nb, zero);
-      const __m128 d = _mm_or_ps(_mm_and_ps(aboveEmpty, da), _mm_andnot_ps(aboveEmpty, db));
-      const __m128 share =
-          _mm_mul_ps(_mm_mul_ps(_mm_add_ps(_mm_div_ps(d, L), tenth), bonus), w);
       const __m128 earns = _mm_or_ps(aboveEmpty, belowEmpty);
-      const __m128 weight = _mm_sub_ps(w, _mm_and_ps(earns, share));
+      __m128 weight = w;
+      if (_mm_movemask_ps(earns)) {
+        const __m128 d = _mm_or_ps(_mm_and_ps(aboveEmpty, da), _mm_andnot_ps(aboveEmpty, db));
+        const __m128 share =
+            _mm_mul_ps(_mm_mul_ps(_mm_add_ps(_mm_div_ps(d, L), tenth), bonus), w);
+        weight = _mm_sub_ps(w, _mm_and_ps(earns, share));
+      }
       const __m128 inside = _mm_and_ps(_mm_cmpgt_ps(p, min), _mm_cmplt_ps(p, max));
       _mm_store_ps(Weights + k, _mm_or_ps(_mm_and_ps(inside, weight), _mm_andnot_ps(inside, none)));
     }
-  }
-
-  float Cost(const float *lo, const float *hi, float weight) const
-  {
-    const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
-    return weight / (dx * dy + dy * dz + dz * dx) + Tree->TraversalCost;
   }
 
   // Takes the first of the axis's candidates with a strictly lower cost
@@ -298,21 +307,37 @@ struct _Builder {
             _Split *best)
   {
     Weigh(lo, hi, a, emptyBonus, count);
+    const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
+    const __m128 area = _mm_set1_ps(dx * dy + dy * dz + dz * dx);
+    const __m128 traversal = _mm_set1_ps(Tree->TraversalCost);
+    const __m128 infinity = _mm_set1_ps(std::numeric_limits<float>::infinity());
     // Four weights are held against the best one at a time; most planes
-    // weigh more and are passed over without a branch each.
+    // weigh more and are passed over. Those that do not are costed
+    // together (the weight over the node's area, plus the traversal cost),
+    // and the first of their lowest cost
+    // taken if it is below the best's: what taking them one after the
+    // other, each at a strictly lower cost, leaves.
     for (int k = 0; k < count; k += 4) {
-      const __m128 bound = _mm_set1_ps(best->Weight);
-      int lanes = _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(Weights + k), bound));
+      const __m128 weights = _mm_load_ps(Weights + k);
+      const __m128 passes = _mm_cmple_ps(weights, _mm_set1_ps(best->Weight));
+      int lanes = _mm_movemask_ps(passes);
       if (count - k < 4)
         lanes &= (1 << (count - k)) - 1;
-      for (; lanes; lanes &= lanes - 1) {
-        const int j = k + __builtin_ctz((unsigned)lanes);
-        if (!(Weights[j] <= best->Weight))
-          continue;
-        const float cost = Cost(lo, hi, Weights[j]);
-        if (cost < best->Cost)
-          *best = {cost, a, exact ? j : -1, CandidateAt[j], Weights[j]};
-      }
+      if (!lanes)
+        continue;
+      const __m128 kept = _mm_castsi128_ps(
+          _mm_cmpgt_epi32(_mm_and_si128(_mm_set1_epi32(lanes), _mm_setr_epi32(1, 2, 4, 8)),
+                          _mm_setzero_si128()));
+      const __m128 costs = _mm_or_ps(
+          _mm_and_ps(kept, _mm_add_ps(_mm_div_ps(weights, area), traversal)),
+          _mm_andnot_ps(kept, infinity));
+      __m128 lowest = _mm_min_ps(costs, _mm_shuffle_ps(costs, costs, _MM_SHUFFLE(2, 3, 0, 1)));
+      lowest = _mm_min_ps(lowest, _mm_shuffle_ps(lowest, lowest, _MM_SHUFFLE(1, 0, 3, 2)));
+      const float cost = _mm_cvtss_f32(lowest);
+      if (!(cost < best->Cost))
+        continue;
+      const int j = k + __builtin_ctz((unsigned)_mm_movemask_ps(_mm_cmpeq_ps(costs, lowest)));
+      *best = {cost, a, exact ? j : -1, CandidateAt[j], Weights[j]};
     }
   }
 
@@ -358,18 +383,14 @@ struct _Builder {
     bool AddsUp[3] = {};
   };
 
-  // All three axes binned in one pass over the node's boxes, each axis's
-  // bins taking the primitives in list order as a sweep of its own would.
+  // The three axes binned one after the other, each in a pass of its own
+  // over the node's boxes: one axis's bins stay in the first-level cache,
+  // where three at once do not, and the boxes are read in order.
   void BinnedAxes(const Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo, const float *hi,
                   float emptyBonus, _Axes *axes)
   {
     for (int a = 0; a < 3; a++)
-      Axes[a].Start(lo, hi, a);
-    for (int64_t i = 0; i < n; i++)
-      for (int a = 0; a < 3; a++)
-        Axes[a].Add(boxes[i].Min[a], boxes[i].Max[a]);
-    for (int a = 0; a < 3; a++)
-      axes->AddsUp[a] = SweepBins(n, lo, hi, a, &axes->Best[a], emptyBonus);
+      axes->AddsUp[a] = BinnedAxis(boxes, n, lo, hi, a, &axes->Best[a], emptyBonus);
   }
 
   // The best plane of a binned node: as the axes would give it swept one
@@ -448,34 +469,51 @@ struct _Builder {
 
   // Divides a binned node's primitives in list order: the below list to
   // below (which may be list itself), the above list to above; their
-  // counts. The boxes move with their entries.
+  // counts. The boxes move with their entries. Where each list's slot after
+  // its last entry may be written (spare), every entry is written to both
+  // and kept by its count only: which side a primitive goes to cannot be
+  // foretold, and a branch on it misses often.
+  template <bool spare = false>
   static void Divide(const int32_t *list, const Y3dKDPrimitiveBox *boxes, int64_t n,
                      const _Split &best, int32_t *below, Y3dKDPrimitiveBox *belowBoxes,
                      int32_t *above, Y3dKDPrimitiveBox *aboveBoxes, int64_t *nb, int64_t *na)
   {
-    *nb = *na = 0;
+    int64_t b = 0, a = 0;
     for (int64_t i = 0; i < n; i++) {
       const Y3dKDPrimitiveBox box = boxes[i];
       const int32_t p = list[i];
       const int sides = Sides(box, best);
+      if (spare) {
+        belowBoxes[b] = box;
+        below[b] = p;
+        b += sides & 1;
+        aboveBoxes[a] = box;
+        above[a] = p;
+        a += sides >> 1;
+        continue;
+      }
       if (sides & 1) {
-        belowBoxes[*nb] = box;
-        below[(*nb)++] = p;
+        belowBoxes[b] = box;
+        below[b++] = p;
       }
       if (sides & 2) {
-        aboveBoxes[*na] = box;
-        above[(*na)++] = p;
+        aboveBoxes[a] = box;
+        above[a++] = p;
       }
     }
+    *nb = b;
+    *na = a;
   }
 
   // Divides a binned node's primitives: the below list over list, the above
-  // list into above; their counts. The boxes move with their entries, the
-  // above ones into aboveBoxes.
+  // list into above (room for n); their counts. The boxes move with their
+  // entries, the above ones into aboveBoxes. An entry written below at or
+  // before the one being read has been read already, and the above list
+  // never reaches n before its last entry, so both have a spare slot.
   static void Partition(int32_t *list, Y3dKDPrimitiveBox *boxes, int64_t n, const _Split &best,
                         int32_t *above, Y3dKDPrimitiveBox *aboveBoxes, int64_t *nb, int64_t *na)
   {
-    Divide(list, boxes, n, best, list, boxes, above, aboveBoxes, nb, na);
+    Divide<true>(list, boxes, n, best, list, boxes, above, aboveBoxes, nb, na);
   }
 
   // Subtrees from a node of at most kExactLimit primitives down, with the
@@ -526,6 +564,50 @@ struct _Builder {
     return KeyType(key) == kEnd ? box.Max[a] : box.Min[a];
   }
 
+  // Sorts a subtree top's keys (at most 2 * kExactLimit, all different):
+  // runs of four by a network of exchanges, then merged in passes between
+  // keys and spare, each step taking the lower head by a select. Which head
+  // is lower cannot be foretold, and a sort that branches on it misses half
+  // the time.
+  static void SortKeys(uint64_t *keys, int count, uint64_t *spare)
+  {
+    const auto exchange = [](uint64_t *p, int i, int j) {
+      const uint64_t x = p[i], y = p[j];
+      p[i] = x < y ? x : y;
+      p[j] = x < y ? y : x;
+    };
+    for (int lo = 0; lo + 4 <= count; lo += 4) {
+      uint64_t *p = keys + lo;
+      exchange(p, 0, 1);
+      exchange(p, 2, 3);
+      exchange(p, 0, 2);
+      exchange(p, 1, 3);
+      exchange(p, 1, 2);
+    }
+    std::sort(keys + (count & ~3), keys + count);
+    uint64_t *from = keys, *to = spare;
+    for (int width = 4; width < count; width *= 2) {
+      for (int lo = 0; lo < count; lo += 2 * width) {
+        const int mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
+        int i = lo, j = mid, k = lo;
+        while (i < mid && j < hi) {
+          const uint64_t a = from[i], b = from[j];
+          const bool second = b < a;
+          to[k++] = second ? b : a;
+          i += !second;
+          j += second;
+        }
+        while (i < mid)
+          to[k++] = from[i++];
+        while (j < hi)
+          to[k++] = from[j++];
+      }
+      std::swap(from, to);
+    }
+    if (from != keys)
+      memcpy(keys, from, (size_t)count * sizeof *keys);
+  }
+
   void ExactLeaf(const uint8_t *list, int64_t n)
   {
     int32_t primitives[kExactLimit];
@@ -558,7 +640,8 @@ struct _Builder {
           edges[count++] = EdgeKey(box.Min[a], kPlanar, i);
         }
       }
-      std::sort(edges, edges + count);
+      // The top level's second side is never used: its room is the spare.
+      SortKeys(edges, count, top.Edges[1][a]);
       top.Counts[0][a] = count;
     }
     ExactNode(0, 0, lo, hi, depth, bad);
@@ -974,7 +1057,7 @@ struct _KDTop {
   }
 
   // A wide node's three binned axes, each on a thread with a builder of its
-  // own; each as the one pass over all three gives it.
+  // own; each as BinnedAxes gives it.
   void BinAxes(const Task &t, _Builder::_Axes *axes) const
   {
     std::vector<_Builder> builders(3);

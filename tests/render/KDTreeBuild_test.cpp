@@ -337,6 +337,20 @@ std::vector<Tri> GapAtNegativeZero()
   return tris;
 }
 
+// Small level triangles at many heights among a soup: flat in y, several
+// of them at different heights in each of a large node's y bins, so that a
+// bin's largest position is often a flat triangle's, raised by a later one.
+std::vector<Tri> Shelves()
+{
+  std::vector<Tri> tris = Soup(1000, 0.03f, 17);
+  for (int k = 0; k < 3000; k++) {
+    const float y = 0.05f + 0.9f * std::fmod(0.6180339f * (float)k, 1.0f);
+    const float x = std::fmod(0.7548776f * (float)k, 1.0f), z = std::fmod(0.5698403f * (float)k, 1.0f);
+    tris.push_back({{{x, y, z}, {x + 0.02f, y, z}, {x, y, z + 0.02f}}});
+  }
+  return tris;
+}
+
 TEST(KDTreeBuild, SameTreeAsTheReference)
 {
   const struct {
@@ -353,6 +367,7 @@ TEST(KDTreeBuild, SameTreeAsTheReference)
     // At most 128 triangles: exact from the root on.
     {"small tied mesh", TiedMesh(6)},
     {"gap at a negative zero", GapAtNegativeZero()},
+    {"level triangles at many heights", Shelves()},
   };
   for (const auto &c : cases)
     ExpectSameTree(c.Tris, c.What);
