@@ -246,27 +246,6 @@ template <int High>
   return n;
 }
 
-// The children of a node in mask that are not empty, for a walk that may
-// visit them in any order: the nearest last (to be taken up first), the
-// others as they lie in the node; returns their number.
-template <int W>
-[[gnu::always_inline]] inline int _ListHits(const WideNodeOf<W> &node, int mask, const float *t,
-                                            _Entry *hits)
-{
-  int n = 0, nearest = 0;
-  for (; mask; mask &= mask - 1) {
-    const int k = __builtin_ctz((unsigned)mask);
-    if (node.Child[k] == kEmpty)
-      continue;
-    hits[n] = {node.Child[k], t[k]};
-    nearest = hits[n].T < hits[nearest].T ? n : nearest;
-    n++;
-  }
-  if (n > 1)
-    std::swap(hits[nearest], hits[n - 1]);
-  return n;
-}
-
 template <int W> const WideNodeOf<W> *_NodesOf(const WideTree &tree);
 template <> inline const WideNode *_NodesOf<4>(const WideTree &tree) { return tree.Nodes; }
 template <> inline const WideNode8 *_NodesOf<8>(const WideTree &tree) { return tree.Nodes8; }
@@ -296,10 +275,8 @@ template <int W>
 // processor's cache, a leaf reached is tested only when the walk reaches the
 // next one or ends, so that its triangles load meanwhile; the boxes it could
 // have skipped are then tested against the limit before it, which skips
-// fewer of them and so changes no result. Without Ordered (for walks that
-// stop at any hit below a fixed limit) the children of a node other than
-// the nearest are pushed as they lie, unsorted.
-template <int W, bool Defer = false, bool Ordered = true, typename Leaf>
+// fewer of them and so changes no result.
+template <int W, bool Defer = false, typename Leaf>
 [[gnu::always_inline]] inline bool _Walk(const WideTree &tree, const Y3dRay *ray, float limit,
                                          Leaf leaf)
 {
@@ -335,7 +312,7 @@ template <int W, bool Defer = false, bool Ordered = true, typename Leaf>
       alignas(32) float t[W];
       const int mask = boxes.Test(node, limit + limit * kSlack, t);
       _Entry hits[W];
-      const int n = Ordered ? _OrderHits(node, mask, t, hits) : _ListHits<W>(node, mask, t, hits);
+      const int n = _OrderHits(node, mask, t, hits);
       if (n == 0)
         break;
       for (int k = 0; k < n - 1; k++) {
@@ -520,10 +497,10 @@ template <int W>
   const Watertight w(ray);
   const RayLanes lanes(ray, w);
   Y3dRayStats &stats = thread->RayStats;
-  // Any triangle before maxDistance ends the walk, and the limit stays
-  // maxDistance: the order of the children does not change whether one is
-  // found, and a deferred leaf is tested in the same order as at once.
-  return _Walk<W, true, false>(tree, ray, maxDistance, [&](uint32_t first, uint32_t count, float *)
+  // The limit stays maxDistance, so a deferred leaf is tested in the same
+  // order as it would be at once: the same triangle ends the walk, with the
+  // same counts.
+  return _Walk<W, true>(tree, ray, maxDistance, [&](uint32_t first, uint32_t count, float *)
                                               __attribute__((always_inline)) {
     for (uint32_t block = first; count > 0; block++) {
       const WideTriangles &b = tree.Blocks[block];
