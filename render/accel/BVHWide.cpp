@@ -497,7 +497,10 @@ template <int W>
   const Watertight w(ray);
   const RayLanes lanes(ray, w);
   Y3dRayStats &stats = thread->RayStats;
-  return _Walk<W>(tree, ray, maxDistance, [&](uint32_t first, uint32_t count, float *)
+  // The limit stays maxDistance, so a deferred leaf is tested in the same
+  // order as it would be at once: the same triangle ends the walk, with the
+  // same counts.
+  return _Walk<W, true>(tree, ray, maxDistance, [&](uint32_t first, uint32_t count, float *)
                                               __attribute__((always_inline)) {
     for (uint32_t block = first; count > 0; block++) {
       const WideTriangles &b = tree.Blocks[block];

@@ -196,7 +196,7 @@ TEST_P(BVHDigests, TreeAndHitsMatchTheirDigests)
   std::vector<Y3dRay> rays = Rays(tris, 6000, 41);
   for (const Y3dRay &r : CameraRays(48, 48))
     rays.push_back(r);
-  Digest hits;
+  Digest hits, shadows;
   int found = 0;
   for (const Y3dRay &r : rays)
     for (Y3dClosestHitFunc search : {Y3dRay_IntersectBVH, Y3dRay_IntersectBVHBackFaceCull}) {
@@ -209,6 +209,8 @@ TEST_P(BVHDigests, TreeAndHitsMatchTheirDigests)
         const float reach = hitSomething ? hit.T : 1e30f;
         EXPECT_EQ(Y3dShadowRay_IntersectBVH(&scene.Thread, &shadow, nullptr, reach),
                   hitSomething);
+        // The face of the triangle that ended the walk.
+        shadows.Add((uint8_t)(shadow.Flags & Y3DRAY_FRONT_FACE));
         EXPECT_FALSE(Y3dShadowRay_IntersectBVH(&scene.Thread, &shadow, nullptr,
                                                std::nextafter(reach, 0.0f)));
       }
@@ -225,6 +227,16 @@ TEST_P(BVHDigests, TreeAndHitsMatchTheirDigests)
     }
   EXPECT_GT(found, 4000);
   EXPECT_EQ(hits.Value, 0x26b86c6887f41a28ull) << std::hex << hits.Value;
+  // The shadow walks test the same triangles in the same order as before
+  // they deferred their leaf tests: the same one ends each walk, and the
+  // counters come out the same.
+  const Y3dRayStats &stats = scene.Thread.RayStats;
+  shadows.Add(stats.PrimitiveVisits);
+  shadows.Add(stats.CandidateTests);
+  shadows.Add(stats.TriangleTests);
+  const uint64_t expected = _Y3dBVH_SearchWidth(scene.Accelerator->BVH) == 8 ? 0x482dc0abf19f90bbull
+                                                                           : 0x049656126f95d409ull;
+  EXPECT_EQ(shadows.Value, expected) << std::hex << shadows.Value;
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, BVHDigests, ::testing::Values(4, 8));
