@@ -58,7 +58,6 @@ void _SetSize(Y3dWindow *window, int64_t width, int64_t height)
 // redraws a window without a change. The windows are drawn again once
 // redraws are on, looked for every 50 ms until then.
 constexpr int32_t _MissedExposuresMs = 50;
-uint32_t _MissedExposuresTimer = 0;
 std::vector<Y3dWindow *> _MissedExposures;
 
 void _RedrawNow(Y3dWindow *window, uint32_t reasons);
@@ -68,13 +67,22 @@ void _TH_MissedExposures(void *, uint32_t *id, int32_t, XyTimer *)
   if (!Y3dp_RedrawEnabled && !Y3dp_Exiting)
     return;
   XyTimer_Remove(*id);
-  _MissedExposuresTimer = 0;
   // A freed window has left the list (_Y3dWindow_ForgetMissedExposures).
   std::vector<Y3dWindow *> missed;
   missed.swap(_MissedExposures);
   if (!Y3dp_Exiting)
     for (Y3dWindow *window : missed)
       _RedrawNow(window, Y3DRENDERCHANGE_WINDOW_EXPOSE);
+}
+
+// The id of the timer while it is listed, else 0: looked up rather than
+// kept, as the toolkit's timers can go without it (with the toolkit).
+uint32_t _MissedExposuresTimer()
+{
+  for (int64_t i = 0; i < XyTimeOut_s_Count; i++)
+    if (XyTimeOut_s[i]->Proc == _TH_MissedExposures)
+      return XyTimeOut_s[i]->Id;
+  return 0;
 }
 
 // Redraws at once with no change flags, as exposures and resizes do.
@@ -88,8 +96,8 @@ void _RedrawNow(Y3dWindow *window, uint32_t reasons)
   if (std::find(_MissedExposures.begin(), _MissedExposures.end(), window) ==
       _MissedExposures.end())
     _MissedExposures.push_back(window);
-  if (!_MissedExposuresTimer)
-    _MissedExposuresTimer = XyTimer_Add(_MissedExposuresMs, _TH_MissedExposures, nullptr);
+  if (!_MissedExposuresTimer())
+    XyTimer_Add(_MissedExposuresMs, _TH_MissedExposures, nullptr);
 }
 
 } // namespace
@@ -216,9 +224,7 @@ void _Y3dWindow_ForgetMissedExposures(Y3dWindow *window)
 // window settings dialog and releases the header's icons.
 void Y3dWindow_Exit(void)
 {
-  if (_MissedExposuresTimer)
-    XyTimer_Remove(_MissedExposuresTimer);
-  _MissedExposuresTimer = 0;
+  XyTimer_Remove(_MissedExposuresTimer());
   _MissedExposures.clear();
   _Y3dp_CameraFlyStop();
   _Y3dp_SchematicsFadeStop();
