@@ -8,10 +8,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <X11/X.h>
 
 #include "xy/App.h"
 #include "xy/Event.h"
+#include "xy/Timer.h"
 #include "xy/Widget.h"
 #include "y3d/Scene.h"
 #include "yapp/CameraFly.h"
@@ -48,12 +52,52 @@ void _SetSize(Y3dWindow *window, int64_t width, int64_t height)
   window->Aspect = height > 0 ? (double)width / (double)height : 1.0;
 }
 
+// Exposures that came while redraws were off: reading files dispatches
+// events (the close of the welcome picture, a dialog's unmap), and the
+// areas they uncovered would keep what covered them, for nothing else
+// redraws a window without a change. The windows are drawn again once
+// redraws are on, looked for every 50 ms until then.
+constexpr int32_t _MissedExposuresMs = 50;
+std::vector<Y3dWindow *> _MissedExposures;
+
+void _RedrawNow(Y3dWindow *window, uint32_t reasons);
+
+void _TH_MissedExposures(void *, uint32_t *id, int32_t, XyTimer *)
+{
+  if (!Y3dp_RedrawEnabled && !Y3dp_Exiting)
+    return;
+  XyTimer_Remove(*id);
+  // A freed window has left the list (_Y3dWindow_ForgetMissedExposures).
+  std::vector<Y3dWindow *> missed;
+  missed.swap(_MissedExposures);
+  if (!Y3dp_Exiting)
+    for (Y3dWindow *window : missed)
+      _RedrawNow(window, Y3DRENDERCHANGE_WINDOW_EXPOSE);
+}
+
+// The id of the timer while it is listed, else 0: looked up rather than
+// kept, as the toolkit's timers can go without it (with the toolkit).
+uint32_t _MissedExposuresTimer()
+{
+  for (int64_t i = 0; i < XyTimeOut_s_Count; i++)
+    if (XyTimeOut_s[i]->Proc == _TH_MissedExposures)
+      return XyTimeOut_s[i]->Id;
+  return 0;
+}
+
 // Redraws at once with no change flags, as exposures and resizes do.
 void _RedrawNow(Y3dWindow *window, uint32_t reasons)
 {
   Y3dWindow_UpdateCameras(window);
-  if (Y3dp_RedrawEnabled)
+  if (Y3dp_RedrawEnabled) {
     Y3dWindow_Redraw(window, Y3d_Scene, 0, reasons, 1);
+    return;
+  }
+  if (std::find(_MissedExposures.begin(), _MissedExposures.end(), window) ==
+      _MissedExposures.end())
+    _MissedExposures.push_back(window);
+  if (!_MissedExposuresTimer())
+    XyTimer_Add(_MissedExposuresMs, _TH_MissedExposures, nullptr);
 }
 
 } // namespace
@@ -171,10 +215,17 @@ void Y3dEH_GLXDrawWidgetWindow(XyWidget *widget, XyEvent *event, void *closure, 
   }
 }
 
+void _Y3dWindow_ForgetMissedExposures(Y3dWindow *window)
+{
+  std::erase(_MissedExposures, window);
+}
+
 // Ends a camera fly still under way, which holds its windows, closes the
 // window settings dialog and releases the header's icons.
 void Y3dWindow_Exit(void)
 {
+  XyTimer_Remove(_MissedExposuresTimer());
+  _MissedExposures.clear();
   _Y3dp_CameraFlyStop();
   _Y3dp_SchematicsFadeStop();
   _Y3dWindow_SettingsClose();

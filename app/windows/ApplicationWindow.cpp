@@ -181,6 +181,7 @@ int _Free(YObject *object)
   if (w->ProgressTimer)
     XyTimer_Remove(w->ProgressTimer);
   w->ProgressTimer = 0;
+  _Y3dWindow_ForgetMissedExposures(&w->Window);
   free(w->RendererToggles);
   w->RendererToggles = nullptr;
   w->RendererToggles_Count = 0;

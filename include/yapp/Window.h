@@ -385,9 +385,12 @@ int Y3dGraphicsAPI_Init(int64_t timeoutMs);
 void Y3dWindow_Exit(void);
 void Y3dWindows_ResetViewModeAndRenderer(void);
 /* The GL drawing widget's structure, visibility and expose handler; the
-   closure is the window. */
+   closure is the window. An exposure or resize while redraws are off
+   (Y3dp_RedrawEnabled 0) redraws the window once they are on again. */
 void Y3dEH_GLXDrawWidgetWindow(XyWidget *widget, XyEvent *event, void *window,
                                uint8_t *continueDispatch);
+/* A window being freed leaves the redraws its handler still owes it. */
+void _Y3dWindow_ForgetMissedExposures(Y3dWindow *window);
 
 /* --- Redraw scheduling and tiling --- */
 

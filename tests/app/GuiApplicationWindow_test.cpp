@@ -1,6 +1,7 @@
 // Application 3D windows on GL drawing widgets under the X server: the
 // drawable taken at the first exposure, the resize and visibility rules of
-// the drawing widget's handler, one glXMakeCurrent per switch of window and
+// the drawing widget's handler, a window uncovered while redraws are off
+// drawn once they are on, one glXMakeCurrent per switch of window and
 // none for the same one (also after a context was freed), waiting for a
 // window that never gets its drawable, and redraws by change flags that
 // reach exactly the windows showing the change, seen in their read-back
@@ -278,6 +279,54 @@ TEST_F(GuiApplicationWindow, ThePanelsCamerasAndStartingViewsAreReset)
     EXPECT_EQ(r.w->Window.CurrentView, r.current) << r.w->Window.Header.Name;
     EXPECT_EQ(r.w->PreviousView, r.previous) << r.w->Window.Header.Name;
   }
+}
+
+// Reading files dispatches events with redraws off: a window uncovered
+// then (the welcome picture closed, a dialog gone) draws nothing at once,
+// but once redraws are on again it is drawn, with no change to the scene,
+// instead of keeping what covered it.
+TEST_F(GuiApplicationWindow, AWindowUncoveredWhileRedrawsAreOffIsDrawnOnceTheyAreOn)
+{
+  Y3dpWindow *w = AddWindow("main", &apptest::CountingView_class);
+  ShowWindows();
+  ASSERT_EQ(ReadBack(w), SceneColor());
+  const int drawn = Draws.Of(&w->Window);
+  // A window of the test's own over the drawing area, in a colour the view
+  // never draws.
+  const uint32_t coverColor = Pixel({0xFFFF, 0, 0xFFFF, 0xFFFF});
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(display, w->GLXDrawable, rootWindow, 0, 0, &x, &y, &child);
+  XSetWindowAttributes attributes = {};
+  attributes.override_redirect = True;
+  attributes.background_pixel = coverColor;
+  struct Cover {
+    Display *X;
+    Window W;
+    ~Cover() { XDestroyWindow(X, W), XSync(X, False); }
+  } cover{display, XCreateWindow(display, rootWindow, x, y, kWidth, kHeight, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
+                                 &attributes)};
+  XMapRaised(display, cover.W);
+  XSync(display, False);
+  // What the screen shows in the middle of the window.
+  auto shown = [&] {
+    glFinish();
+    XSync(xy->XDisplay, False);
+    return ReadRegion(rootWindow, x + kWidth / 2, y + kHeight / 2, 1, 1).at(0);
+  };
+  ASSERT_TRUE(Pump([&] { return shown() == coverColor; })) << "the cover";
+
+  Y3dp_RedrawEnabled = 0;
+  XUnmapWindow(display, cover.W);
+  XSync(display, False);
+  // The exposure, dispatched while redraws are off.
+  Drain();
+  EXPECT_EQ(Draws.Of(&w->Window), drawn);
+  Y3dp_RedrawEnabled = 1;
+  EXPECT_TRUE(Pump([&] { return shown() == SceneColor(); }))
+      << "the screen shows " << std::hex << shown();
+  EXPECT_EQ(Draws.Of(&w->Window), drawn + 1);
 }
 
 // The graphics API starts once a window made its drawable current, and
