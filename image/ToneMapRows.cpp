@@ -674,9 +674,9 @@ _TonemapRowOctaves(const _TonemapJob *job, const float *s, uint8_t *d)
       const __mmask16 kept = (__mmask16)(lanes & ((1u << (4 * (width - x))) - 1));
       _Range16(kept, _mm512_maskz_loadu_epi32(kept, s + 4 * x), least, largest);
     }
-    // The next run on its way while this one is mapped.
-    for (int64_t at = 0; at < 4 * std::min(job->Width - from - width, run); at += 16)
-      _mm_prefetch((const char *)(s + 4 * run + at), _MM_HINT_T0);
+    // The run after the next on its way while this one is mapped.
+    for (int64_t at = 0; at < 4 * std::clamp<int64_t>(job->Width - from - run - width, 0, run); at += 16)
+      _mm_prefetch((const char *)(s + 8 * run + at), _MM_HINT_T0);
     const uint32_t low = _Least16(least), high = _Largest16(largest);
     // Their octaves; none when there are none.
     const int first = (int)(low >> 23), last = high ? (int)(high >> 23) : -1;
