@@ -110,14 +110,13 @@ void BM_ToneMapVsMemcpy(benchmark::State &state)
       });
   state.SetItemsProcessed(state.iterations() * side * side);
 }
-BENCHMARK(BM_ToneMapVsMemcpy)
-    ->ArgName("quarter_megapixels")
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Arg(64)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
+// The sizes of the pairs with memcpy.
+void _PairSizes(benchmark::internal::Benchmark *b)
+{
+  b->ArgName("quarter_megapixels")->Arg(1)->Arg(4)->Arg(16)->Arg(64);
+  b->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+BENCHMARK(BM_ToneMapVsMemcpy)->Apply(_PairSizes);
 
 // The same pair on one core timed by the calling thread's processor time,
 // which the other work of a shared machine does not inflate as it does
@@ -164,14 +163,7 @@ void BM_ToneMapVsMemcpyOneCore(benchmark::State &state)
   state.counters["ratio"] = seconds[1] > 0 ? seconds[0] / seconds[1] : 0;
   state.SetItemsProcessed(state.iterations() * side * side);
 }
-BENCHMARK(BM_ToneMapVsMemcpyOneCore)
-    ->ArgName("quarter_megapixels")
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Arg(64)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
+BENCHMARK(BM_ToneMapVsMemcpyOneCore)->Apply(_PairSizes);
 
 // The threaded float path of the tone mapper itself.
 void BM_ToneMapperApplyRGBAf32(benchmark::State &state)

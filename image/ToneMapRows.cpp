@@ -378,6 +378,21 @@ _Level16(const _LaneLevels &t, int c, __mmask16 lanes, __m512i bits)
   return _Srl16(_mm512_add_epi32(entry, _mm512_and_si512(bits, _mm512_set1_epi32(0xFFFF))), 17);
 }
 
+// The float RGBA samples of n pixels (16 at most) in four registers, those
+// past the n pixels 0.
+__attribute__((target("avx512f"), always_inline)) inline void _Load16(const float *s, int64_t n,
+                                                                     __m512i *v)
+{
+  const int64_t samples = 4 * n;
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; i++) {
+    // Masked loads only for the row's last pixels: they cost more.
+    const int64_t left = std::clamp<int64_t>(samples - 16 * i, 0, 16);
+    v[i] = n == 16 ? _mm512_loadu_si512(s + 16 * i)
+                   : _mm512_maskz_loadu_epi32((__mmask16)((1u << left) - 1), s + 16 * i);
+  }
+}
+
 // Pixels of a row (width of them) sixteen at a time with one step per
 // bucket, each channel's samples gathered into one register and looked up
 // there; the pixels with a sample through levels that is negative or not a
@@ -395,15 +410,8 @@ _WidePixels(const _TonemapJob *job, const float *s, uint8_t *d, int64_t width)
   const __m512i infinity = _mm512_set1_epi32(0x7F800000);
   for (int64_t x = 0; x < width; x += 16, s += 64, d += 64) {
     const int64_t n = std::min<int64_t>(width - x, 16);
-    const int64_t samples = 4 * n;
     __m512i v[4];
-#pragma GCC unroll 4
-    for (int i = 0; i < 4; i++) {
-      // Masked loads only for the row's last pixels: they cost more.
-      const int64_t left = std::clamp<int64_t>(samples - 16 * i, 0, 16);
-      v[i] = n == 16 ? _mm512_loadu_si512(s + 16 * i)
-                     : _mm512_maskz_loadu_epi32((__mmask16)((1u << left) - 1), s + 16 * i);
-    }
+    _Load16(s, n, v);
     // Red and green, then blue and alpha, of pixels 0 to 7 and 8 to 15.
     const __m512i two = _mm512_set1_epi32(2);
     const __m512i rg0 = _mm512_permutex2var_epi32(v[0], pairs, v[1]);
@@ -464,22 +472,18 @@ __attribute__((target("avx512f"), always_inline)) inline __m512i _Insert256(__m5
   return _mm512_maskz_inserti64x4(0xFF, a, b, 1);
 }
 
-// The least and the largest of sixteen numbers without sign.
-__attribute__((target("avx512f,avx2"), always_inline)) inline uint32_t _Least16(__m512i v)
+// The least (or the largest) of sixteen numbers without sign.
+template <bool Largest>
+__attribute__((target("avx512f,avx2"), always_inline)) inline uint32_t _Extreme16(__m512i v)
 {
-  __m256i h = _mm256_min_epu32(_Low256(v), _mm512_maskz_extracti64x4_epi64(0xF, v, 1));
-  __m128i q = _mm_min_epu32(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
-  q = _mm_min_epu32(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(1, 0, 3, 2)));
-  q = _mm_min_epu32(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(2, 3, 0, 1)));
-  return (uint32_t)_mm_cvtsi128_si32(q);
-}
-
-__attribute__((target("avx512f,avx2"), always_inline)) inline uint32_t _Largest16(__m512i v)
-{
-  __m256i h = _mm256_max_epu32(_Low256(v), _mm512_maskz_extracti64x4_epi64(0xF, v, 1));
-  __m128i q = _mm_max_epu32(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
-  q = _mm_max_epu32(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(1, 0, 3, 2)));
-  q = _mm_max_epu32(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(2, 3, 0, 1)));
+  auto pick = [](__m128i a, __m128i b) __attribute__((target("avx2"))) {
+    return Largest ? _mm_max_epu32(a, b) : _mm_min_epu32(a, b);
+  };
+  const __m256i h = Largest ? _mm256_max_epu32(_Low256(v), _mm512_maskz_extracti64x4_epi64(0xF, v, 1))
+                            : _mm256_min_epu32(_Low256(v), _mm512_maskz_extracti64x4_epi64(0xF, v, 1));
+  __m128i q = pick(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
+  q = pick(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(1, 0, 3, 2)));
+  q = pick(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(2, 3, 0, 1)));
   return (uint32_t)_mm_cvtsi128_si32(q);
 }
 
@@ -520,14 +524,7 @@ struct _OctaveBlock {
 __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
 _OctaveBytes(const float *s, int64_t n, __m512i high, __m512i low, _OctaveBlock &b)
 {
-  const int64_t samples = 4 * n;
-#pragma GCC unroll 4
-  for (int i = 0; i < 4; i++) {
-    // Masked loads only for the row's last pixels: they cost more.
-    const int64_t left = std::clamp<int64_t>(samples - 16 * i, 0, 16);
-    b.v[i] = n == 16 ? _mm512_loadu_si512(s + 16 * i)
-                     : _mm512_maskz_loadu_epi32((__mmask16)((1u << left) - 1), s + 16 * i);
-  }
+  _Load16(s, n, b.v);
   const __m512i p01 = _mm512_permutex2var_epi8(b.v[0], high, b.v[1]);
   const __m512i p23 = _mm512_permutex2var_epi8(b.v[2], high, b.v[3]);
   const __m512i q01 = _mm512_permutex2var_epi8(b.v[0], low, b.v[1]);
@@ -677,7 +674,7 @@ _TonemapRowOctaves(const _TonemapJob *job, const float *s, uint8_t *d)
     // The run after the next on its way while this one is mapped.
     for (int64_t at = 0; at < 4 * std::clamp<int64_t>(job->Width - from - run - width, 0, run); at += 16)
       _mm_prefetch((const char *)(s + 8 * run + at), _MM_HINT_T0);
-    const uint32_t low = _Least16(least), high = _Largest16(largest);
+    const uint32_t low = _Extreme16<false>(least), high = _Extreme16<true>(largest);
     // Their octaves; none when there are none.
     const int first = (int)(low >> 23), last = high ? (int)(high >> 23) : -1;
     if ((last - first + 1) * t.Groups > _YpToneRows_OctaveTables)
