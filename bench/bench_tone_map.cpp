@@ -12,6 +12,7 @@
 
 #include <math.h>
 #include <string.h>
+#include <time.h>
 
 #include <vector>
 
@@ -109,14 +110,60 @@ void BM_ToneMapVsMemcpy(benchmark::State &state)
       });
   state.SetItemsProcessed(state.iterations() * side * side);
 }
-BENCHMARK(BM_ToneMapVsMemcpy)
-    ->ArgName("quarter_megapixels")
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Arg(64)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
+// The sizes of the pairs with memcpy.
+void _PairSizes(benchmark::internal::Benchmark *b)
+{
+  b->ArgName("quarter_megapixels")->Arg(1)->Arg(4)->Arg(16)->Arg(64);
+  b->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+BENCHMARK(BM_ToneMapVsMemcpy)->Apply(_PairSizes);
+
+// The same pair on one core timed by the calling thread's processor time,
+// which the other work of a shared machine does not inflate as it does
+// the elapsed time: with one processor the tone mapper maps every row on
+// the calling thread, so its time is all there (with more, the workers'
+// time is not, and the figures mean nothing). Counters as benchpair::Pair
+// gives them.
+double _ThreadSeconds()
+{
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
+
+void BM_ToneMapVsMemcpyOneCore(benchmark::State &state)
+{
+  const int64_t side = (int64_t)sqrt((double)state.range(0) * (1 << 18));
+  _Run run(YRESTYPE_FLOAT32, false, side, side);
+  const float *from = (const float *)run.source->PixelBuffers[0]->Data;
+  std::vector<float> to((size_t)(side * side * 4));
+  double seconds[2] = {0, 0};
+  int64_t turn = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 2; k++) {
+      // The peer first on odd turns.
+      const bool ours = (k == 0) != (turn % 2 == 1);
+      const double start = _ThreadSeconds();
+      if (ours) {
+        benchmark::DoNotOptimize(YpImage_RGBAf32ToRGBA8(run.source, run.destination, &run.toneMapper, 1));
+      } else {
+        memcpy(to.data(), from, to.size() * sizeof(float));
+        benchmark::ClobberMemory();
+      }
+      const double took = _ThreadSeconds() - start;
+      seconds[ours ? 0 : 1] += took;
+      if (ours)
+        state.SetIterationTime(took);
+    }
+    turn++;
+  }
+  const double n = (double)(turn > 0 ? turn : 1);
+  state.counters["ours_ms"] = 1e3 * seconds[0] / n;
+  state.counters["peer_ms"] = 1e3 * seconds[1] / n;
+  state.counters["ratio"] = seconds[1] > 0 ? seconds[0] / seconds[1] : 0;
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_ToneMapVsMemcpyOneCore)->Apply(_PairSizes);
 
 // The threaded float path of the tone mapper itself.
 void BM_ToneMapperApplyRGBAf32(benchmark::State &state)

@@ -108,6 +108,12 @@ void _YpToneLevels_MakeAll(const YpToneChannelMap *maps, int32_t n, void *contex
 // pixels at a time where the processor can (else eight at a time): on
 // unless turned off, which tests do to check the eight-pixel rows too.
 extern bool _YpToneRows_Wide;
+// Where the processor permutes bytes, the most octave tables (octaves of
+// the positive samples of a run of 128 pixels times the distinct levels of
+// the channels) for which such runs of rows of one step per bucket are
+// looked up by permutes rather than gathers; 0 turns the permutes off.
+// Tests change it to run each way.
+extern int _YpToneRows_OctaveTables;
 
 // The 8-bit result for a value.
 inline uint8_t _YpToneLevels_Map(const _YpToneLevels &levels, float value)

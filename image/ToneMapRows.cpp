@@ -39,6 +39,20 @@ struct _LaneLevels {
   // low 16 bits of a value of the bucket carries into bit 17 exactly when
   // the value reaches the next level's start.
   std::vector<uint32_t> Entry;
+  // With one step, the same levels by octave for the byte permutes: for
+  // each distinct table of the channels through levels (Groups of them,
+  // the samples of GroupLanes of 64 in a row), for octave (exponent) o of
+  // 0 to 254, 256 bytes from (g x 255 + o) x 256: the first levels of the
+  // octave's 128 buckets, then their thresholds' codes. A code is the high
+  // byte of the low 16 bits from which a value of the bucket reaches the
+  // next level (less one where the low byte of those bits is 0), 255 where
+  // no level begins inside: a value whose high byte is above the code has
+  // the next level, below it the first, and equal to it is settled the
+  // per-sample way.
+  int Groups = 0;
+  uint64_t GroupLanes[4];
+  uint8_t Zero[4];             // the group's level of +0
+  std::vector<uint8_t> Octaves;
 };
 
 // What decides a tone mapper's levels: the functions of its channels and
@@ -114,6 +128,46 @@ inline void _TonemapPixel(const _ToneCall *calls, bool alpha, int32_t sc, int32_
     d[3] = _YpTo8(s[3] * _YpScale8);
 }
 
+// The octaves' tables of the lanes with one step: the channels through
+// levels grouped by their levels, none when there is no memory for them.
+void _MakeOctaves(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &lanes)
+{
+  constexpr size_t octave = 256, octaves = 255;
+  int group[4];
+  lanes.Groups = 0;
+  for (int c = 0; c < (plainAlpha ? 3 : 4); c++) {
+    int g = 0;
+    while (g < lanes.Groups &&
+           !(memcmp(levels[group[g]].Start, levels[c].Start, sizeof levels[c].Start) == 0 &&
+             memcmp(levels[group[g]].First, levels[c].First, sizeof levels[c].First) == 0))
+      g++;
+    if (g == lanes.Groups) {
+      group[g] = c;
+      lanes.GroupLanes[g] = 0;
+      lanes.Groups++;
+    }
+    lanes.GroupLanes[g] |= 0x1111111111111111ull << c;
+  }
+  try {
+    lanes.Octaves.assign((size_t)lanes.Groups * octaves * octave, 0);
+  } catch (const std::bad_alloc &) {
+    lanes.Groups = 0;
+    return;
+  }
+  for (int g = 0; g < lanes.Groups; g++) {
+    const _YpToneLevels &l = levels[group[g]];
+    lanes.Zero[g] = l.First[0];
+    for (uint32_t b = 0; b < octaves * 128; b++) {
+      uint8_t *at = lanes.Octaves.data() + ((size_t)g * octaves + b / 128) * octave + b % 128;
+      const uint32_t first = l.First[b], next = l.Start[first + 1];
+      // Inside the bucket its low bits are not 0.
+      const uint32_t inside = next >> _YpToneBucketBits == b ? next & 0xFFFFu : 0;
+      at[0] = (uint8_t)first;
+      at[128] = !inside ? 255 : (uint8_t)((inside >> 8) - ((inside & 0xFF) == 0));
+    }
+  }
+}
+
 // The lanes' tables from the levels of the colour channels and of the
 // alpha, all by thresholds, or of the colour alone with a plain alpha.
 bool _MakeLaneLevels(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &lanes)
@@ -152,6 +206,7 @@ bool _MakeLaneLevels(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &
         const uint32_t inside = next >> _YpToneBucketBits == b ? next & 0xFFFFu : 0x10000u;
         lanes.Entry[4 * (size_t)b + c] = (first << 17) + (0x20000u - inside);
       }
+    _MakeOctaves(levels, plainAlpha, lanes);
   }
   return true;
 }
@@ -323,13 +378,28 @@ _Level16(const _LaneLevels &t, int c, __mmask16 lanes, __m512i bits)
   return _Srl16(_mm512_add_epi32(entry, _mm512_and_si512(bits, _mm512_set1_epi32(0xFFFF))), 17);
 }
 
-// Pixels of a row sixteen at a time with one step per bucket, each
-// channel's samples gathered into one register and looked up there; the
-// pixels with a sample through levels that is negative or not a number are
-// made again the per-sample way.
+// The float RGBA samples of n pixels (16 at most) in four registers, those
+// past the n pixels 0.
+__attribute__((target("avx512f"), always_inline)) inline void _Load16(const float *s, int64_t n,
+                                                                     __m512i *v)
+{
+  const int64_t samples = 4 * n;
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; i++) {
+    // Masked loads only for the row's last pixels: they cost more.
+    const int64_t left = std::clamp<int64_t>(samples - 16 * i, 0, 16);
+    v[i] = n == 16 ? _mm512_loadu_si512(s + 16 * i)
+                   : _mm512_maskz_loadu_epi32((__mmask16)((1u << left) - 1), s + 16 * i);
+  }
+}
+
+// Pixels of a row (width of them) sixteen at a time with one step per
+// bucket, each channel's samples gathered into one register and looked up
+// there; the pixels with a sample through levels that is negative or not a
+// number are made again the per-sample way.
 template <bool PlainAlpha>
-__attribute__((target("avx512f"))) void _TonemapRowWide(const _TonemapJob *job, const float *s,
-                                                          uint8_t *d)
+__attribute__((target("avx512f"), always_inline)) inline void
+_WidePixels(const _TonemapJob *job, const float *s, uint8_t *d, int64_t width)
 {
   const _LaneLevels &t = *job->LaneLevels;
   // Sample c of pixels 0 to 7 from the first two registers in lanes 0 to 7,
@@ -338,18 +408,10 @@ __attribute__((target("avx512f"))) void _TonemapRowWide(const _TonemapJob *job, 
   const __m512i lows = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
   const __m512i highs = _mm512_add_epi32(lows, _mm512_set1_epi32(8));
   const __m512i infinity = _mm512_set1_epi32(0x7F800000);
-  const int64_t width = job->Width;
   for (int64_t x = 0; x < width; x += 16, s += 64, d += 64) {
     const int64_t n = std::min<int64_t>(width - x, 16);
-    const int64_t samples = 4 * n;
     __m512i v[4];
-#pragma GCC unroll 4
-    for (int i = 0; i < 4; i++) {
-      // Masked loads only for the row's last pixels: they cost more.
-      const int64_t left = std::clamp<int64_t>(samples - 16 * i, 0, 16);
-      v[i] = n == 16 ? _mm512_loadu_si512(s + 16 * i)
-                     : _mm512_maskz_loadu_epi32((__mmask16)((1u << left) - 1), s + 16 * i);
-    }
+    _Load16(s, n, v);
     // Red and green, then blue and alpha, of pixels 0 to 7 and 8 to 15.
     const __m512i two = _mm512_set1_epi32(2);
     const __m512i rg0 = _mm512_permutex2var_epi32(v[0], pairs, v[1]);
@@ -382,13 +444,245 @@ __attribute__((target("avx512f"))) void _TonemapRowWide(const _TonemapJob *job, 
   }
 }
 
+template <bool PlainAlpha>
+__attribute__((target("avx512f"))) void _TonemapRowWide(const _TonemapJob *job, const float *s,
+                                                          uint8_t *d)
+{
+  _WidePixels<PlainAlpha>(job, s, d, job->Width);
+}
+
 using _RowLanesFunc = void (*)(const _TonemapJob *, const float *, uint8_t *);
 
 } // namespace
 
 bool _YpToneRows_Wide = true;
+int _YpToneRows_OctaveTables = 14;
 
 namespace {
+
+// The low half of a register.
+__attribute__((target("avx512f"), always_inline)) inline __m256i _Low256(__m512i a)
+{
+  return _mm512_maskz_extracti64x4_epi64(0xF, a, 0);
+}
+
+// The low half of a with b's low half above it.
+__attribute__((target("avx512f"), always_inline)) inline __m512i _Insert256(__m512i a, __m256i b)
+{
+  return _mm512_maskz_inserti64x4(0xFF, a, b, 1);
+}
+
+// The least (or the largest) of sixteen numbers without sign.
+template <bool Largest>
+__attribute__((target("avx512f,avx2"), always_inline)) inline uint32_t _Extreme16(__m512i v)
+{
+  auto pick = [](__m128i a, __m128i b) __attribute__((target("avx2"))) {
+    return Largest ? _mm_max_epu32(a, b) : _mm_min_epu32(a, b);
+  };
+  const __m256i h = Largest ? _mm256_max_epu32(_Low256(v), _mm512_maskz_extracti64x4_epi64(0xF, v, 1))
+                            : _mm256_min_epu32(_Low256(v), _mm512_maskz_extracti64x4_epi64(0xF, v, 1));
+  __m128i q = pick(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
+  q = pick(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(1, 0, 3, 2)));
+  q = pick(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(2, 3, 0, 1)));
+  return (uint32_t)_mm_cvtsi128_si32(q);
+}
+
+// The least and the largest of the samples on the lanes that are above +0
+// and finite, into least and largest.
+__attribute__((target("avx512f"), always_inline)) inline void _Range16(__mmask16 lanes, __m512i v,
+                                                                      __m512i &least, __m512i &largest)
+{
+  const __mmask16 positive = _mm512_mask_cmplt_epu32_mask(
+      lanes, _mm512_sub_epi32(v, _mm512_set1_epi32(1)), _mm512_set1_epi32(0x7F7FFFFF));
+  least = _mm512_mask_min_epu32(least, positive, least, v);
+  largest = _mm512_mask_max_epu32(largest, positive, largest, v);
+}
+
+// The bytes of samples 0 to 31 from two registers: bytes 2 of the
+// samples, then bytes 3 (High); bytes 1, then bytes 0 (Low).
+struct _ByteOrders {
+  alignas(64) uint8_t High[64];
+  alignas(64) uint8_t Low[64];
+};
+constexpr _ByteOrders _ByteOrder = [] {
+  _ByteOrders o{};
+  for (int j = 0; j < 64; j++) {
+    o.High[j] = (uint8_t)(j < 32 ? 4 * j + 2 : 4 * (j - 32) + 3);
+    o.Low[j] = (uint8_t)(j < 32 ? 4 * j + 1 : 4 * (j - 32));
+  }
+  return o;
+}();
+
+// Sixteen pixels on their way through the octaves' tables: the bytes of
+// their samples, and the entries looked up so far in place of byte 2.
+struct _OctaveBlock {
+  __m512i v[4], b1, b2, b3, even, evenCode, odd, oddCode;
+  __mmask64 zero, upper;
+};
+
+// The samples of n pixels (16 at most) from s and their bytes.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
+_OctaveBytes(const float *s, int64_t n, __m512i high, __m512i low, _OctaveBlock &b)
+{
+  _Load16(s, n, b.v);
+  const __m512i p01 = _mm512_permutex2var_epi8(b.v[0], high, b.v[1]);
+  const __m512i p23 = _mm512_permutex2var_epi8(b.v[2], high, b.v[3]);
+  const __m512i q01 = _mm512_permutex2var_epi8(b.v[0], low, b.v[1]);
+  const __m512i q23 = _mm512_permutex2var_epi8(b.v[2], low, b.v[3]);
+  b.b2 = _Insert256(p01, _Low256(p23));
+  b.b3 = _mm512_maskz_shuffle_i64x2(0xFF, p01, p23, _MM_SHUFFLE(3, 2, 3, 2));
+  b.b1 = _Insert256(q01, _Low256(q23));
+  const __m512i b0 = _mm512_maskz_shuffle_i64x2(0xFF, q01, q23, _MM_SHUFFLE(3, 2, 3, 2));
+  const __m512i any = _mm512_ternarylogic_epi32(b0, b.b1, b.b2, 0xFE);
+  b.zero = _mm512_testn_epi8_mask(any, any) & _mm512_testn_epi8_mask(b.b3, b.b3);
+  b.upper = _mm512_movepi8_mask(b.b2); // the odd octaves
+  b.even = b.evenCode = b.odd = b.oddCode = b.b2;
+}
+
+// The entries of the block's samples of a pair of octaves on the lanes.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
+_OctavePair(_OctaveBlock &b, uint64_t lanes, int pair, const __m512i *table)
+{
+  const __mmask64 here = _mm512_mask_cmpeq_epi8_mask(lanes, b.b3, _mm512_set1_epi8((char)pair));
+  const __mmask64 even = here & ~b.upper, odd = here & b.upper;
+  b.even = _mm512_mask2_permutex2var_epi8(table[0], b.even, even, table[1]);
+  b.evenCode = _mm512_mask2_permutex2var_epi8(table[2], b.evenCode, even, table[3]);
+  b.odd = _mm512_mask2_permutex2var_epi8(table[4], b.odd, odd, table[5]);
+  b.oddCode = _mm512_mask2_permutex2var_epi8(table[6], b.oddCode, odd, table[7]);
+}
+
+// The block's bytes from its entries into d, n pixels (16 at most); the
+// samples left to the per-sample way made so.
+template <bool PlainAlpha>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
+_OctavePixels(const _TonemapJob *job, const _OctaveBlock &b, const float *s, uint8_t *d, int64_t n,
+              uint64_t levelled)
+{
+  const _LaneLevels &t = *job->LaneLevels;
+  __m512i levels = _mm512_mask_blend_epi8(b.upper, b.even, b.odd);
+  const __m512i codes = _mm512_mask_blend_epi8(b.upper, b.evenCode, b.oddCode);
+  // Negative samples and those of exponent 255 go the per-sample way;
+  // the others are in the octaves looked up.
+  const __mmask64 sign = _mm512_movepi8_mask(b.b3);
+  const __mmask64 top = _mm512_cmpeq_epi8_mask(b.b3, _mm512_set1_epi8(0x7F)) & b.upper;
+  const __mmask64 covered = levelled & ~b.zero & ~sign & ~top;
+  // One level more above the code.
+  levels = _mm512_mask_sub_epi8(levels, _mm512_mask_cmpgt_epu8_mask(covered, b.b1, codes), levels,
+                                _mm512_set1_epi8(-1));
+  for (int g = 0; g < t.Groups; g++)
+    levels = _mm512_mask_mov_epi8(levels, b.zero & t.GroupLanes[g], _mm512_set1_epi8((char)t.Zero[g]));
+  const __mmask64 other =
+      (levelled & ~b.zero & ~covered) | _mm512_mask_cmpeq_epu8_mask(covered, b.b1, codes);
+  if constexpr (PlainAlpha) {
+    // The alphas of pixels 0 to 7 from two registers, then byte i to byte
+    // 4 i + 3.
+    const __m512i alphas = _mm512_setr_epi32(3, 7, 11, 15, 19, 23, 27, 31, 3, 7, 11, 15, 19, 23, 27, 31);
+    const __m512i a = _Insert256(_mm512_permutex2var_epi32(b.v[0], alphas, b.v[1]),
+                                 _Low256(_mm512_permutex2var_epi32(b.v[2], alphas, b.v[3])));
+    const __m128i bytes = _mm512_maskz_cvtepi32_epi8(_AllLanes, _PlainAlpha16(a));
+    const __m512i spread = _mm512_set_epi8(
+        15, 15, 15, 15, 14, 14, 14, 14, 13, 13, 13, 13, 12, 12, 12, 12, 11, 11, 11, 11, 10, 10, 10, 10,
+        9, 9, 9, 9, 8, 8, 8, 8, 7, 7, 7, 7, 6, 6, 6, 6, 5, 5, 5, 5, 4, 4, 4, 4, 3, 3, 3, 3, 2, 2, 2, 2,
+        1, 1, 1, 1, 0, 0, 0, 0);
+    levels = _mm512_mask_permutexvar_epi8(levels, 0x8888888888888888ull, spread,
+                                          _mm512_zextsi128_si512(bytes));
+  }
+  const int64_t samples = 4 * n;
+  const uint64_t kept = n == 16 ? ~0ull : (1ull << samples) - 1;
+  if (n == 16)
+    _mm512_storeu_si512(d, levels);
+  else
+    _mm512_mask_storeu_epi8(d, kept, levels);
+  for (uint64_t rest = other & kept; rest; rest &= rest - 1) {
+    const int i = __builtin_ctzll(rest);
+    d[i] = _MapSample(job->Calls[i & 3], s[i]);
+  }
+}
+
+// The row's pixels through the octaves' tables of octaves first to last,
+// thirty-two at a time, so that each table read serves two blocks.
+template <bool PlainAlpha>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
+_TonemapOctaves(const _TonemapJob *job, const float *s, uint8_t *d, int64_t width, int first,
+                int last, uint64_t levelled)
+{
+  const _LaneLevels &t = *job->LaneLevels;
+  const __m512i high = _mm512_load_si512(_ByteOrder.High), low = _mm512_load_si512(_ByteOrder.Low);
+  // Pairs whose odd octave (255) has no table stop before it: such lanes
+  // are never covered.
+  last = std::min(last, 254);
+  for (int64_t x = 0; x < width; x += 32, s += 128, d += 128) {
+    const int64_t n = std::min<int64_t>(width - x, 32);
+    _OctaveBlock a, b;
+    _OctaveBytes(s, std::min<int64_t>(n, 16), high, low, a);
+    _OctaveBytes(s + 64, std::max<int64_t>(n - 16, 0), high, low, b);
+    for (int g = 0; g < t.Groups; g++) {
+      const uint8_t *tables = t.Octaves.data() + (size_t)g * 255 * 256;
+      for (int pair = first >> 1; pair <= last >> 1; pair++) {
+        __m512i table[8];
+        const uint8_t *at = tables + (size_t)pair * 512;
+        const int parts = 2 * pair + 1 < 255 ? 8 : 4;
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; i++)
+          table[i] = i < parts ? _mm512_loadu_si512(at + 64 * i) : _mm512_setzero_si512();
+        _OctavePair(a, t.GroupLanes[g], pair, table);
+        _OctavePair(b, t.GroupLanes[g], pair, table);
+      }
+    }
+    _OctavePixels<PlainAlpha>(job, a, s, d, std::min<int64_t>(n, 16), levelled);
+    if (n > 16)
+      _OctavePixels<PlainAlpha>(job, b, s + 64, d + 64, n - 16, levelled);
+  }
+}
+
+// Pixels of a row with one step per bucket, in runs of 128: the levels of
+// a run whose positive samples span few octaves looked up in the octaves'
+// tables by byte permutes, a pair of them per octave and table for 64
+// samples, where a gather per sample costs more; a run that spans more
+// octave tables than _YpToneRows_OctaveTables allows goes through the
+// gathers. Each sample's byte 2 (its exponent's low bit and the top 7 bits
+// of its mantissa) picks its bucket's entries in the two halves of an
+// octave's table; byte 3 and the exponent's low bit choose the octave, and
+// byte 1 is compared with the bucket's threshold code. Samples of +0 take
+// their group's level of +0; negative samples, those that are not numbers,
+// infinities and those whose byte 1 equals the code go the per-sample way.
+template <bool PlainAlpha>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
+_TonemapRowOctaves(const _TonemapJob *job, const float *s, uint8_t *d)
+{
+  const _LaneLevels &t = *job->LaneLevels;
+  const uint64_t levelled = t.GroupLanes[0] | (t.Groups > 1 ? t.GroupLanes[1] : 0) |
+                            (t.Groups > 2 ? t.GroupLanes[2] : 0) |
+                            (t.Groups > 3 ? t.GroupLanes[3] : 0);
+  const __mmask16 lanes = (__mmask16)levelled;
+  // Runs of pixels short enough to stay in the first cache between the
+  // pass that finds their octaves and the one that maps them, while the
+  // next run is fetched.
+  constexpr int64_t run = 128;
+  for (int64_t from = 0; from < job->Width; from += run, s += 4 * run, d += 4 * run) {
+    const int64_t width = std::min(job->Width - from, run);
+    // The least and the largest of the run's positive finite samples.
+    __m512i least = _mm512_set1_epi32(-1), largest = _mm512_setzero_si512();
+    int64_t x = 0;
+    // Masked loads only for the row's last pixels: they cost more.
+    for (; x + 4 <= width; x += 4)
+      _Range16(lanes, _mm512_loadu_si512(s + 4 * x), least, largest);
+    if (x < width) {
+      const __mmask16 kept = (__mmask16)(lanes & ((1u << (4 * (width - x))) - 1));
+      _Range16(kept, _mm512_maskz_loadu_epi32(kept, s + 4 * x), least, largest);
+    }
+    // The run after the next on its way while this one is mapped.
+    for (int64_t at = 0; at < 4 * std::clamp<int64_t>(job->Width - from - run - width, 0, run); at += 16)
+      _mm_prefetch((const char *)(s + 8 * run + at), _MM_HINT_T0);
+    const uint32_t low = _Extreme16<false>(least), high = _Extreme16<true>(largest);
+    // Their octaves; none when there are none.
+    const int first = (int)(low >> 23), last = high ? (int)(high >> 23) : -1;
+    if ((last - first + 1) * t.Groups > _YpToneRows_OctaveTables)
+      _WidePixels<PlainAlpha>(job, s, d, width);
+    else
+      _TonemapOctaves<PlainAlpha>(job, s, d, width, first, last, levelled);
+  }
+}
 
 // The row function for the lanes' tables.
 _RowLanesFunc _RowLanes(const _LaneLevels &t)
@@ -396,6 +690,10 @@ _RowLanesFunc _RowLanes(const _LaneLevels &t)
   const int mode = t.Steps == 1 ? 1 : t.Steps ? 2 : 0;
   // Sixteen samples of one channel per gather where the processor has it.
   static const bool wide = __builtin_cpu_supports("avx512f");
+  static const bool permutes = wide && __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512vbmi");
+  if (permutes && _YpToneRows_Wide && mode == 1 && t.Groups && _YpToneRows_OctaveTables > 0)
+    return t.PlainAlpha ? _TonemapRowOctaves<true> : _TonemapRowOctaves<false>;
   if (wide && _YpToneRows_Wide && mode == 1)
     return t.PlainAlpha ? _TonemapRowWide<true> : _TonemapRowWide<false>;
   static constexpr _RowLanesFunc functions[3][2] = {

@@ -185,10 +185,13 @@ namespace {
 // Float RGBA w x h pictures under a setting, their samples' bit patterns
 // made by fill from the levels of the four channels, tone-mapped to RGBA8
 // through the setting's function with the alpha through its own and as it
-// is, sixteen pixels at a time where the processor can and eight at a time:
-// every byte is the one the function gives sample by sample.
+// is, sixteen pixels at a time where the processor can (by permutes over
+// every run's octaves, or as octaveTables allows, and by gathers) and
+// eight at a time: every byte is the one the function gives sample by
+// sample.
 void ExpectTheFunctionsBytes(const Setting &s, int64_t w, int64_t h,
-                             const std::function<void(const _YpToneLevels *, uint32_t *, int64_t)> &fill)
+                             const std::function<void(const _YpToneLevels *, uint32_t *, int64_t)> &fill,
+                             int octaveTables = 4 * 255)
 {
   YpExposure e;
   Configure(s, &e);
@@ -198,15 +201,24 @@ void ExpectTheFunctionsBytes(const Setting &s, int64_t w, int64_t h,
     m.Function = f;
   _YpToneLevels levels[4];
   _YpToneLevels_MakeAll(maps, 4, &e, levels);
-  // Sixteen pixels at a time again after, whatever fails.
+  // Sixteen pixels at a time and the usual octaves again after, whatever
+  // fails.
   struct WideAgain {
-    ~WideAgain() { _YpToneRows_Wide = true; }
+    int OctaveTables = _YpToneRows_OctaveTables;
+    ~WideAgain()
+    {
+      _YpToneRows_Wide = true;
+      _YpToneRows_OctaveTables = OctaveTables;
+    }
   } wideAgain;
-  for (int run = 0; run < 4; run++) {
-    const bool wide = run < 2, alphaFunction = run % 2 == 0;
+  static const char *const ways[] = {", by permutes", ", by gathers", ", eight pixels at a time"};
+  for (int run = 0; run < 6; run++) {
+    const int way = run / 2;
+    const bool alphaFunction = run % 2 == 0;
     SCOPED_TRACE(std::string(s.Name) + (alphaFunction ? ", alpha function" : ", plain alpha") +
-                 (wide ? "" : ", eight pixels at a time"));
-    _YpToneRows_Wide = wide;
+                 ways[way]);
+    _YpToneRows_Wide = way < 2;
+    _YpToneRows_OctaveTables = way == 0 ? octaveTables : 0;
     YpImage *source = YpImage_New(w, h, YpPIXEL_RGBA, 0, YRESTYPE_FLOAT32, 0);
     uint32_t *bits = (uint32_t *)(void *)source->PixelBuffers[0]->Data;
     fill(levels, bits, w * h * 4);
@@ -371,6 +383,41 @@ TEST(ToneLevels, EdgeValuesGiveTheFunctionsBytes)
         bits[i] = v[(size_t)(i / 4 + 5 * (i % 4)) % v.size()];
       }
     });
+}
+
+} // namespace tonelevels_test
+
+namespace tonelevels_test {
+
+// Runs of rows whose positive samples span one to six octaves, from odd
+// and even exponents, with zeros of both signs, infinities, numbers that
+// are not numbers and negatives among them, in rows of two runs and a
+// short one: those of few octaves go by permutes, the others by gathers,
+// and every byte is the one the functions give sample by sample.
+TEST(ToneLevels, RunsOfFewOrManyOctavesGiveTheFunctionsBytes)
+{
+  constexpr int64_t W = 300, H = 61; // runs of 128 pixels; enough samples for the thresholds
+  static const uint32_t others[] = {0x00000000u, 0x80000000u, 0x7F800000u, 0x7FC00000u,
+                                    0xFFC00000u, 0xBF800000u, 0x00000001u};
+  for (const Setting &s : Settings)
+    ExpectTheFunctionsBytes(
+        s, W, H,
+        [](const _YpToneLevels *, uint32_t *bits, int64_t n) {
+          uint32_t seed = 5;
+          for (int64_t i = 0; i < n; i++) {
+            const int64_t pixel = i / 4, x = pixel % W, y = pixel / W;
+            const uint32_t octaves = (uint32_t)((y + x / 128) % 6) + 1;
+            const uint32_t lowest = 120u + (uint32_t)(y % 5);
+            seed = seed * 1664525u + 1013904223u;
+            if (seed >> 26 == 0)
+              bits[i] = others[(seed >> 8) % 7];
+            else
+              bits[i] = ((lowest + (seed >> 8) % octaves) << 23) | (seed & 0x7FFFFFu);
+          }
+        },
+        // The channels hold two distinct levels: runs of up to three
+        // octaves by permutes.
+        6);
 }
 
 } // namespace tonelevels_test
