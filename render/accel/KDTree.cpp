@@ -1252,19 +1252,17 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
         ;
     }
   });
+  // The edges are computed by the test where every triangle in a leaf has
+  // stored edges that are its corners' differences, bit for bit.
   std::vector<uint32_t> keys((size_t)n);
+  std::atomic<bool> differences(true);
   constexpr int64_t kChunk = 65536;
   _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
-    for (int64_t i = from; i < to; i++)
-      keys[(size_t)i] = uses[(size_t)i] > 1 ? MailboxKey(tree->Primitives[i]) : kNoMailbox;
-  });
-  // The edges are computed by the test where every triangle's stored edges
-  // are its corners' differences, bit for bit.
-  std::atomic<bool> differences(true);
-  _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
     bool same = true;
-    for (int64_t i = from; i < to && same; i++)
-      same = _EdgesAreDifferences(tree->Primitives[i]);
+    for (int64_t i = from; i < to; i++) {
+      keys[(size_t)i] = uses[(size_t)i] > 1 ? MailboxKey(tree->Primitives[i]) : kNoMailbox;
+      same = same && (uses[(size_t)i] == 0 || _EdgesAreDifferences(tree->Primitives[i]));
+    }
     if (!same)
       differences.store(false, std::memory_order_relaxed);
   });
