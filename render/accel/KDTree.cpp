@@ -65,13 +65,34 @@ struct _SearchNode {
   uint32_t Flags;
 };
 
+// Four of a leaf's triangles as the searches test them, one per lane (each
+// leaf starts a block; lanes left over hold no triangle): the corners, the
+// mailbox keys and the triangles, in three cache lines. The edges are the
+// corners' differences, as the render triangles compute them, and are
+// computed again by the test; the source polygons, read only when one is
+// excluded, lie beside the blocks.
+struct alignas(64) _KDBlock {
+  float A[3][4], B[3][4], C[3][4];
+  uint32_t Key[4];
+  Y3dRTriangle *Triangle[4];
+};
+static_assert(sizeof(_KDBlock) == 192);
+
+// The edges of a block's lanes, kept only for a tree with a triangle whose
+// stored edges are not its corners' differences.
+struct alignas(32) _KDEdges {
+  float E1[3][4], E2[3][4];
+};
+
 // The KD-tree object: the exported record, then the searches' copy of the
 // nodes (half their size) and every leaf's triangles in blocks of four, in
-// node order.
+// node order, with the blocks' polygons and, where needed, edges.
 struct _KDObject {
   Y3dKDTree Public;
   _SearchNode *Search;
-  WideTriangles *Blocks;
+  _KDBlock *Blocks;
+  const void *(*Polygons)[4];
+  _KDEdges *Edges;
   int64_t NumOfBlocks;
 };
 
@@ -97,6 +118,8 @@ void _Init(YObject *object)
   kd->Public.VisualModel = nullptr;
   kd->Search = nullptr;
   kd->Blocks = nullptr;
+  kd->Polygons = nullptr;
+  kd->Edges = nullptr;
   kd->NumOfBlocks = 0;
 }
 
@@ -106,8 +129,12 @@ int _Free(YObject *object)
   _KDObject *kd = (_KDObject *)object;
   free(kd->Search);
   free(kd->Blocks);
+  free(kd->Polygons);
+  free(kd->Edges);
   kd->Search = nullptr;
   kd->Blocks = nullptr;
+  kd->Polygons = nullptr;
+  kd->Edges = nullptr;
   kd->NumOfBlocks = 0;
   for (int64_t i = 0; i < tree->NextFreeNodeIndex; i++)
     if ((tree->Nodes[i].Flags & 3) == 3 && (tree->Nodes[i].Flags >> 2) >= 2)
@@ -1227,6 +1254,19 @@ int64_t _Capacity(int64_t count)
   return capacity;
 }
 
+// Whether the triangle's stored edges are its corners' differences, bit for
+// bit (as the test would compute them).
+bool _EdgesAreDifferences(const Y3dRTriangle *tri)
+{
+  const float(*v)[4] = tri->vertices;
+  for (int a = 0; a < 3; a++) {
+    const float e1 = v[1][a] - v[0][a], e2 = v[2][a] - v[0][a];
+    if (memcmp(&e1, &tri->edge1[a], sizeof e1) != 0 || memcmp(&e2, &tri->edge2[a], sizeof e2) != 0)
+      return false;
+  }
+  return true;
+}
+
 // Makes the searches' copy of the finished tree: the nodes, and every leaf's
 // triangles (leafPrimitives, in node order) in blocks keyed by their mailbox
 // index (kNoMailbox for those in one leaf only).
@@ -1295,21 +1335,47 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
         ;
     }
   });
+  // The edges are computed by the test where every triangle in a leaf has
+  // stored edges that are its corners' differences, bit for bit.
   std::vector<uint32_t> keys((size_t)n);
+  std::atomic<bool> differences(true);
   constexpr int64_t kChunk = 65536;
   _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
-    for (int64_t i = from; i < to; i++)
+    bool same = true;
+    for (int64_t i = from; i < to; i++) {
       keys[(size_t)i] = uses[(size_t)i] > 1 ? MailboxKey(tree->Primitives[i]) : kNoMailbox;
+      same = same && (uses[(size_t)i] == 0 || _EdgesAreDifferences(tree->Primitives[i]));
+    }
+    if (!same)
+      differences.store(false, std::memory_order_relaxed);
   });
-  kd->Blocks =
-      (WideTriangles *)_HugeAlloc((size_t)std::max<int64_t>(blocks, 1) * sizeof(WideTriangles));
-  if (!kd->Blocks)
+  const size_t size = (size_t)std::max<int64_t>(blocks, 1);
+  kd->Blocks = (_KDBlock *)_HugeAlloc(size * sizeof(_KDBlock));
+  kd->Polygons = (const void *(*)[4])_HugeAlloc(size * sizeof *kd->Polygons);
+  if (!differences.load())
+    kd->Edges = (_KDEdges *)_HugeAlloc(size * sizeof(_KDEdges));
+  if (!kd->Blocks || !kd->Polygons || (!differences.load() && !kd->Edges))
     return false;
   kd->NumOfBlocks = blocks;
+  _KDBlock *const blockArray = kd->Blocks;
+  const void *(*const polygons)[4] = kd->Polygons;
+  _KDEdges *const edges = kd->Edges;
   // The leaves' references are taken in order, their triangles and keys
   // scattered: each triangle's pointer and key are asked for well ahead, the
   // triangle itself once its pointer is in.
-  FillBlocks(kd->Blocks, leaves, [&](int64_t i) {
+  const auto write = [&](int64_t block, int k, Y3dRTriangle *tri, uint32_t key) {
+    _KDBlock &b = blockArray[block];
+    CopyCorners(b, k, tri);
+    b.Key[k] = key;
+    b.Triangle[k] = tri;
+    polygons[block][k] = tri ? tri->polygon : nullptr;
+    if (edges)
+      for (int a = 0; a < 3; a++) {
+        edges[block].E1[a][k] = tri ? tri->edge1[a] : NAN;
+        edges[block].E2[a][k] = tri ? tri->edge2[a] : NAN;
+      }
+  };
+  FillLanes(leaves, [&](int64_t i) {
     constexpr int64_t kAhead = 16;
     if (i + 2 * kAhead < references) {
       const int32_t q = leafPrimitives[i + 2 * kAhead];
@@ -1323,7 +1389,7 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
     }
     const int32_t p = leafPrimitives[i];
     return std::pair<Y3dRTriangle *, uint32_t>(tree->Primitives[p], keys[(size_t)p]);
-  });
+  }, write);
   return true;
 }
 
@@ -1375,6 +1441,27 @@ inline void _MarkTested(Y3dRWAccelerator *thread, int64_t index, int64_t stamp)
     box->RayId = stamp + 1;
 }
 
+// The triangle test on the lanes in mask of block i: its edges the corners'
+// differences, or the kept ones.
+[[gnu::always_inline]] inline int _TestBlock(const _KDObject *kd, const RayLanes &lanes, int64_t i,
+                                             int mask, Faces faces, float t[4], float u[4],
+                                             float v[4], int *front)
+{
+  const _KDBlock &b = kd->Blocks[i];
+  return TestLanes(lanes, b, mask, faces, t, u, v, front, [&](__m128 *e1, __m128 *e2) {
+    for (int a = 0; a < 3; a++) {
+      if (kd->Edges) {
+        e1[a] = _mm_load_ps(kd->Edges[i].E1[a]);
+        e2[a] = _mm_load_ps(kd->Edges[i].E2[a]);
+      } else {
+        const __m128 corner = _mm_load_ps(b.A[a]);
+        e1[a] = _mm_sub_ps(_mm_load_ps(b.B[a]), corner);
+        e2[a] = _mm_sub_ps(_mm_load_ps(b.C[a]), corner);
+      }
+    }
+  });
+}
+
 // A closest-hit search's leaf: each reference counts as a visit, and every
 // candidate's mailbox is marked. A triangle met again in a later leaf is not
 // kept from the test: it gives the same distance as before, which is not
@@ -1382,17 +1469,18 @@ inline void _MarkTested(Y3dRWAccelerator *thread, int64_t index, int64_t stamp)
 // and the scattered read of the mailbox is spared.
 template <Faces F>
 void _ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lanes, Y3dRay *ray,
-                    const WideTriangles *b, uint32_t count, const void *exclude, Y3dRayHit *hit,
-                    Closest *best)
+                    const _KDObject *kd, int64_t i, uint32_t count, const void *exclude,
+                    Y3dRayHit *hit, Closest *best)
 {
-  for (; count > 0; b++) {
+  for (; count > 0; i++) {
+    const _KDBlock *b = &kd->Blocks[i];
     const uint32_t n = std::min<uint32_t>(count, 4);
     count -= n;
     thread->RayStats.PrimitiveVisits += n;
-    const int candidates = CandidateLanes(*b, n, exclude);
+    const int candidates = CandidateLanes(kd->Polygons[i], n, exclude);
     float t[4], u[4], v[4];
     int front = 0;
-    int hits = TestBlock(lanes, *b, candidates, F, t, u, v, &front);
+    int hits = _TestBlock(kd, lanes, i, candidates, F, t, u, v, &front);
     for (int m = candidates; m; m &= m - 1)
       _MarkTested(thread, MailboxIndex(b->Key[__builtin_ctz((unsigned)m)]), stamp);
     for (; hits; hits &= hits - 1) {
@@ -1411,16 +1499,18 @@ void _ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lan
 // A shadow search's leaf, counted in the thread's statistics as a test of
 // one triangle after the other would count it.
 bool _ShadowInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lanes, Y3dRay *ray,
-                   const WideTriangles *b, uint32_t count, const void *exclude, float maxDistance)
+                   const _KDObject *kd, int64_t i, uint32_t count, const void *exclude,
+                   float maxDistance)
 {
   Y3dRayStats &stats = thread->RayStats;
-  for (; count > 0; b++) {
+  for (; count > 0; i++) {
+    const _KDBlock *b = &kd->Blocks[i];
     const uint32_t n = std::min<uint32_t>(count, 4);
     count -= n;
-    const int candidates = CandidateLanes(*b, n, exclude);
+    const int candidates = CandidateLanes(kd->Polygons[i], n, exclude);
     float t[4], u[4], v[4];
     int front = 0;
-    const int found = TestBlock(lanes, *b, candidates, Faces::Both, t, u, v, &front);
+    const int found = _TestBlock(kd, lanes, i, candidates, Faces::Both, t, u, v, &front);
     int tested = 0;
     for (int m = candidates; m; m &= m - 1) {
       const int k = __builtin_ctz((unsigned)m);
@@ -1448,6 +1538,14 @@ bool _ShadowInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lane
 }
 
 enum class Search { Closest, ClosestFront, Shadow };
+
+// Asks for the cache lines of the records from .. to.
+template <typename T>
+inline void _Prefetch(const T *from, const T *to)
+{
+  for (uintptr_t p = (uintptr_t)from & ~(uintptr_t)63; p < (uintptr_t)to; p += 64)
+    _mm_prefetch((const char *)p, _MM_HINT_T0);
+}
 
 // Havran's recursive traversal with entry and exit records on a stack; the
 // search ends at the first leaf whose exit is not before the best hit. A
@@ -1526,22 +1624,21 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
     }
 
     const uint32_t count = node->Flags >> 2;
-    const WideTriangles *blocks = kd->Blocks + node->FirstBlock;
-    // The leaf's blocks are read one after the other: ask for all at once.
-    // Without a polygon to exclude, only up to the mailbox keys: the line of
-    // polygons and triangles after them is then read only for a hit.
-    static_assert(offsetof(WideTriangles, Key) < 256 && offsetof(WideTriangles, Polygon) == 256 &&
-                  sizeof(WideTriangles) == 320);
-    const int lines = exclude ? 5 : 4;
-    for (const WideTriangles *b = blocks, *end = blocks + BlocksFor(count); b < end; b++)
-      for (int line = 0; line < lines; line++)
-        _mm_prefetch((const char *)b + 64 * line, _MM_HINT_T0);
+    const int64_t first = node->FirstBlock, blocks = BlocksFor(count);
+    // The leaf's blocks are read one after the other: ask for all at once,
+    // with their polygons only when one is excluded and their edges only
+    // where they are kept.
+    _Prefetch(kd->Blocks + first, kd->Blocks + first + blocks);
+    if (exclude)
+      _Prefetch(kd->Polygons + first, kd->Polygons + first + blocks);
+    if (kd->Edges)
+      _Prefetch(kd->Edges + first, kd->Edges + first + blocks);
     if constexpr (S == Search::Shadow) {
-      if (_ShadowInLeaf(thread, stamp, lanes, ray, blocks, count, exclude, maxDistance))
+      if (_ShadowInLeaf(thread, stamp, lanes, ray, kd, first, count, exclude, maxDistance))
         return 1;
     } else {
       constexpr Faces F = S == Search::Closest ? Faces::Both : Faces::Front;
-      _ClosestInLeaf<F>(thread, stamp, lanes, ray, blocks, count, exclude, hit, &best);
+      _ClosestInLeaf<F>(thread, stamp, lanes, ray, kd, first, count, exclude, hit, &best);
       if (best.Hits > 0 && best.T <= stack[ex].T) {
         FinishHit(ray, hit, best.T, best.Triangle, F == Faces::Front || best.Front);
         return 1;
@@ -1560,7 +1657,10 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
 void _Y3dKDTree_RefreshTriangles(Y3dKDTree *tree)
 {
   if (_KDObject *kd = (_KDObject *)tree)
-    RefreshBlocks(kd->Blocks, kd->NumOfBlocks, true);
+    for (int64_t i = 0; i < kd->NumOfBlocks; i++)
+      for (int k = 0; k < 4; k++)
+        if (const Y3dRTriangle *tri = kd->Blocks[i].Triangle[k])
+          RefreshLane(tri, &kd->Polygons[i][k], &kd->Blocks[i].Key[k], true);
 }
 
 YClass Y3dKDTree_class = {(char *)"KDTree", sizeof(_KDObject), nullptr, nullptr, 0, nullptr, 0,

@@ -56,12 +56,13 @@ inline int64_t BlocksFor(int64_t count)
   return (count + 3) / 4;
 }
 
-// Fills the blocks of every leaf on the thread set; lane(i) gives entry i of
-// the source list as its triangle and key.
-template <typename Lane>
-void FillBlocks(WideTriangles *blocks, const std::vector<LeafSpan> &leaves, Lane lane)
+// Copies every leaf's triangles into lanes on the thread set: lane(i) gives
+// entry i of the source list as its triangle and key, write(block, k, tri,
+// key) fills lane k of a block (tri null for a lane left over).
+template <typename Lane, typename Write>
+void FillLanes(const std::vector<LeafSpan> &leaves, Lane lane, Write write)
 {
-  // A block is some 320 bytes read from triangles spread over memory:
+  // A block is a few hundred bytes read from triangles spread over memory:
   // chunks small enough that every thread has its share of a mid-sized tree.
   constexpr int64_t kChunk = 1024, kAhead = 4;
   _YThreads_ForEachChunk((int64_t)leaves.size(), kChunk, [&](int64_t from, int64_t to) {
@@ -79,45 +80,66 @@ void FillBlocks(WideTriangles *blocks, const std::vector<LeafSpan> &leaves, Lane
         }
       }
       for (int64_t i = 0; i < BlocksFor(leaf.Count) * 4; i++) {
-        WideTriangles &b = blocks[leaf.Block + i / 4];
+        const int64_t block = leaf.Block + i / 4;
         const int k = (int)(i % 4);
         if (i >= leaf.Count) {
-          // No triangle: corners that never pass the inside test.
-          for (int a = 0; a < 3; a++)
-            b.A[a][k] = b.B[a][k] = b.C[a][k] = b.E1[a][k] = b.E2[a][k] = NAN;
-          b.Key[k] = UINT32_MAX;
-          b.Polygon[k] = nullptr;
-          b.Triangle[k] = nullptr;
+          write(block, k, (Y3dRTriangle *)nullptr, UINT32_MAX);
           continue;
         }
         const auto [tri, key] = lane(leaf.First + i);
-        for (int a = 0; a < 3; a++) {
-          b.A[a][k] = tri->vertices[0][a];
-          b.B[a][k] = tri->vertices[1][a];
-          b.C[a][k] = tri->vertices[2][a];
-          b.E1[a][k] = tri->edge1[a];
-          b.E2[a][k] = tri->edge2[a];
-        }
-        b.Key[k] = key;
-        b.Polygon[k] = tri->polygon;
-        b.Triangle[k] = tri;
+        write(block, k, tri, key);
       }
     }
   });
 }
 
-// Takes the source polygons (and with mailboxKeys the mailbox indices of the
-// triangles tested with one) again from the render triangles: a refresh of
-// the render shapes rewrites them in place while the corners stay.
+// Lane k of the corners of a block: the triangle's, or for none corners that
+// never pass the inside test.
+template <typename Block>
+inline void CopyCorners(Block &b, int k, const Y3dRTriangle *tri)
+{
+  for (int a = 0; a < 3; a++) {
+    b.A[a][k] = tri ? tri->vertices[0][a] : NAN;
+    b.B[a][k] = tri ? tri->vertices[1][a] : NAN;
+    b.C[a][k] = tri ? tri->vertices[2][a] : NAN;
+  }
+}
+
+// Fills the blocks of every leaf on the thread set; lane(i) gives entry i of
+// the source list as its triangle and key.
+template <typename Lane>
+void FillBlocks(WideTriangles *blocks, const std::vector<LeafSpan> &leaves, Lane lane)
+{
+  FillLanes(leaves, lane, [&](int64_t block, int k, Y3dRTriangle *tri, uint32_t key) {
+    WideTriangles &b = blocks[block];
+    CopyCorners(b, k, tri);
+    for (int a = 0; a < 3; a++) {
+      b.E1[a][k] = tri ? tri->edge1[a] : NAN;
+      b.E2[a][k] = tri ? tri->edge2[a] : NAN;
+    }
+    b.Key[k] = key;
+    b.Polygon[k] = tri ? tri->polygon : nullptr;
+    b.Triangle[k] = tri;
+  });
+}
+
+// Takes a lane's source polygon (and with mailboxKeys the mailbox index of a
+// triangle tested with one) again from its render triangle: a refresh of the
+// render shapes rewrites them in place while the corners stay.
+inline void RefreshLane(const Y3dRTriangle *tri, const void **polygon, uint32_t *key,
+                        bool mailboxKeys)
+{
+  *polygon = tri->polygon;
+  if (mailboxKeys && *key != kNoMailbox)
+    *key = MailboxKey(tri);
+}
+
 inline void RefreshBlocks(WideTriangles *blocks, int64_t count, bool mailboxKeys)
 {
   for (int64_t i = 0; i < count; i++)
     for (int k = 0; k < 4; k++)
-      if (const Y3dRTriangle *tri = blocks[i].Triangle[k]) {
-        blocks[i].Polygon[k] = tri->polygon;
-        if (mailboxKeys && blocks[i].Key[k] != kNoMailbox)
-          blocks[i].Key[k] = MailboxKey(tri);
-      }
+      if (const Y3dRTriangle *tri = blocks[i].Triangle[k])
+        RefreshLane(tri, &blocks[i].Polygon[k], &blocks[i].Key[k], mailboxKeys);
 }
 
 // The per-ray constants of the four-lane triangle test.
@@ -161,9 +183,12 @@ static_assert((double)kMinT > 1e-5 && (double)1e-5f <= 1e-5 && kMinT - 1e-5f < 1
 
 // The triangle test of RayTests.h on the block's lanes in mask, with the same
 // arithmetic lane by lane: the lanes hit (bits) with t, u, v and the
-// determinant's sign.
-[[gnu::always_inline]] inline int TestBlock(const RayLanes &r, const WideTriangles &b, int mask, Faces faces,
-                     float t[4], float u[4], float v[4], int *frontBits)
+// determinant's sign. The block holds the corners (A, B, C); edges(e1, e2)
+// gives the lanes' edges once a lane passes the inside test.
+template <typename Block, typename Edges>
+[[gnu::always_inline]] inline int TestLanes(const RayLanes &r, const Block &b, int mask, Faces faces,
+                                            float t[4], float u[4], float v[4], int *frontBits,
+                                            Edges edges)
 {
   if (!mask)
     return 0;
@@ -195,8 +220,8 @@ static_assert((double)kMinT > 1e-5 && (double)1e-5f <= 1e-5 && kMinT - 1e-5f < 1
   }
   if (!inside)
     return 0;
-  const __m128 e1[3] = {_mm_load_ps(b.E1[0]), _mm_load_ps(b.E1[1]), _mm_load_ps(b.E1[2])};
-  const __m128 e2[3] = {_mm_load_ps(b.E2[0]), _mm_load_ps(b.E2[1]), _mm_load_ps(b.E2[2])};
+  __m128 e1[3], e2[3];
+  edges(e1, e2);
   const __m128 *d = r.D;
   const __m128 p[3] = {LaneCross(d[1], d[2], e2[2], e2[1]), LaneCross(d[2], d[0], e2[0], e2[2]),
                        LaneCross(d[0], d[1], e2[1], e2[0])};
@@ -229,15 +254,34 @@ static_assert((double)kMinT > 1e-5 && (double)1e-5f <= 1e-5 && kMinT - 1e-5f < 1
   return hits;
 }
 
-// The lanes of a block that hold a triangle not of the excluded polygon.
-[[gnu::always_inline]] inline int CandidateLanes(const WideTriangles &b, uint32_t lanes, const void *exclude)
+[[gnu::always_inline]] inline int TestBlock(const RayLanes &r, const WideTriangles &b, int mask,
+                                            Faces faces, float t[4], float u[4], float v[4],
+                                            int *frontBits)
+{
+  return TestLanes(r, b, mask, faces, t, u, v, frontBits, [&](__m128 *e1, __m128 *e2) {
+    for (int a = 0; a < 3; a++) {
+      e1[a] = _mm_load_ps(b.E1[a]);
+      e2[a] = _mm_load_ps(b.E2[a]);
+    }
+  });
+}
+
+// The lanes of a block that hold a triangle not of the excluded polygon,
+// polygon giving the lanes' source polygons.
+[[gnu::always_inline]] inline int CandidateLanes(const void *const *polygon, uint32_t lanes,
+                                                 const void *exclude)
 {
   int mask = (1 << lanes) - 1;
   if (exclude)
     for (uint32_t k = 0; k < lanes; k++)
-      if (b.Polygon[k] == exclude)
+      if (polygon[k] == exclude)
         mask &= ~(1 << k);
   return mask;
+}
+
+[[gnu::always_inline]] inline int CandidateLanes(const WideTriangles &b, uint32_t lanes, const void *exclude)
+{
+  return CandidateLanes(b.Polygon, lanes, exclude);
 }
 
 } // namespace accel

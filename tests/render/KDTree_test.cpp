@@ -122,6 +122,58 @@ TEST(KDTreeSearch, MailboxesTestAStraddlingTriangleOnce)
   EXPECT_GE((int64_t)scene.Thread.RayStats.PrimitiveVisits, stamped);
 }
 
+TEST(KDTreeSearch, HitsAsTheTriangleTestWhateverTheStoredEdges)
+{
+  // The search computes a triangle's edges from its corners only where the
+  // stored ones are exactly those differences: edges stored otherwise (here
+  // stretched by a part in a thousand on every third triangle) are used as
+  // stored, as the single triangle test uses them.
+  const std::vector<Tri> tris = Soup(1500, 0.06f, 41);
+  const std::vector<Y3dRay> rays = Rays(tris, 600, 43);
+  for (const bool stretched : {false, true}) {
+    Y3dRPolyGroup *shape = MakeShape(tris);
+    if (stretched)
+      for (int64_t i = 0; i < shape->triangleCount; i += 3)
+        for (int a = 0; a < 3; a++) {
+          shape->triangles[i].edge1[a] *= 1.001f;
+          shape->triangles[i].edge2[a] *= 0.999f;
+        }
+    Scene scene({shape}, 1);
+    ASSERT_NE(scene.Accelerator->KDTree, nullptr);
+    int64_t hits = 0;
+    for (const bool frontOnly : {false, true})
+      for (const Y3dRay &r : rays) {
+        Y3dTriangleHit brute = {};
+        const Y3dRTriangle *bruteTri = nullptr;
+        for (int64_t i = 0; i < shape->triangleCount; i++) {
+          Y3dRay ray = r;
+          Y3dTriangleHit h;
+          const Y3dRTriangle *tri = &shape->triangles[i];
+          if ((frontOnly ? Y3dRay_IntersectTriangleFront_UV(&ray, tri, &h)
+                         : Y3dRay_IntersectTriangleFrontBack_UV(&ray, tri, &h)) &&
+              (!bruteTri || h.T < brute.T)) {
+            brute = h;
+            bruteTri = tri;
+          }
+        }
+        Y3dRay ray = r;
+        Y3dRayHit hit = {};
+        const int found = frontOnly
+                              ? Y3dRay_IntersectKDTreeBackFaceCull(&scene.Thread, &ray, nullptr, &hit)
+                              : Y3dRay_IntersectKDTree(&scene.Thread, &ray, nullptr, &hit);
+        ASSERT_EQ(found != 0, bruteTri != nullptr) << stretched << frontOnly;
+        if (!found)
+          continue;
+        hits++;
+        EXPECT_EQ(hit.Triangle, bruteTri);
+        EXPECT_EQ(hit.T, brute.T);
+        EXPECT_EQ(hit.U, brute.U);
+        EXPECT_EQ(hit.V, brute.V);
+      }
+    EXPECT_GT(hits, 200) << stretched;
+  }
+}
+
 // A hand-made tree: nodes as given, bounds (-1, -1, -1)-(1, 1, 1).
 struct HandTree {
   Y3dKDTree *Tree;
