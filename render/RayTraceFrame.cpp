@@ -21,6 +21,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -705,6 +706,10 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
   Y3dPixelAccumulator acc;
   memset(&acc, 0, sizeof acc);
   acc.Random = &t->Renderer.Random;
+  // The display bytes by the tone functions' levels, made again only when
+  // a packet starts under another exposure; without them, by the functions.
+  const std::unique_ptr<YpExposureBytes, void (*)(YpExposureBytes *)> toneBytes(
+      YpExposureBytes_New(), YpExposureBytes_Free);
   int64_t start, end;
   uint64_t pixelSize;
   while (_Claim(r, c, start, end, pixelSize)) {
@@ -717,6 +722,7 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
       Lock lock(&r->Mutexes[EXPOSURE]);
       exposure = r->Exposure;
     }
+    YpExposureBytes_Set(toneBytes.get(), &exposure);
     SeedBatch seeds;
     // The sample of entry e: its generators seeded, its two numbers drawn,
     // its primary ray made and cast, in entry order.
@@ -817,9 +823,13 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
         blend(b.Depth + q, &depth, 1);
 
       uint8_t *bytes = b.Bytes + 4 * q;
-      for (int k = 0; k < 3; k++)
-        bytes[k] = _Byte(exposure.ToneFunctions[k] ? exposure.ToneFunctions[k](k, &exposure, pixel[k])
-                                                   : pixel[k]);
+      if (toneBytes)
+        YpExposureBytes_RGB(toneBytes.get(), pixel, bytes);
+      else
+        for (int k = 0; k < 3; k++)
+          bytes[k] = _Byte(exposure.ToneFunctions[k]
+                               ? exposure.ToneFunctions[k](k, &exposure, pixel[k])
+                               : pixel[k]);
       bytes[3] = _Byte(pixel[3]);
 
       if (pixelSize >= 2) {
