@@ -428,11 +428,23 @@ struct Primary {
 // shading of the kCastAhead - 1 pixels ahead of it in the order.
 constexpr int64_t kCastAhead = 2;
 
+// The lines of a hit triangle that the shading of a surface reads: the
+// corners, edges and planes before the vertex data, the start of each
+// corner's vertex block (normal, tangent, colour and texture coordinates
+// come first in it) and the group pointer at the end. The rest of the
+// blocks is read only by shaders that need more, and loading it for every
+// pixel would hold the line fill buffers the walks need.
 [[gnu::always_inline]] inline void _PrefetchTriangle(const Y3dRTriangle *triangle)
 {
-  for (size_t at = 0; at < sizeof *triangle; at += 64)
-    __builtin_prefetch((const char *)triangle + at);
-  __builtin_prefetch((const char *)triangle + sizeof *triangle - 1);
+  const char *t = (const char *)triangle;
+  for (size_t at = 0; at < offsetof(Y3dRTriangle, vertexData); at += 64)
+    __builtin_prefetch(t + at);
+  for (size_t k = 0; k < 3; k++) {
+    const char *block = t + offsetof(Y3dRTriangle, vertexData) + k * Y3DRTRIANGLE_VERTEX_BLOCK_SIZE;
+    __builtin_prefetch(block);
+    __builtin_prefetch(block + 63);
+  }
+  __builtin_prefetch(t + sizeof *triangle - 1);
 }
 
 } // namespace
