@@ -251,7 +251,7 @@ void Y_RandomInit(uint32_t seed, YRandom *state)
     YRandom_Next(state);
 }
 
-bool Y_RandomInitWide = true;
+bool _Y_RandomInitWide = true;
 
 void Y_RandomInitMany(const uint32_t *seeds, YRandom *states, int64_t count)
 {
@@ -259,7 +259,7 @@ void Y_RandomInitMany(const uint32_t *seeds, YRandom *states, int64_t count)
     return;
   int64_t i = 0;
   static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide && Y_RandomInitWide) {
+  if (wide && _Y_RandomInitWide) {
     for (; i + 8 <= count; i += 8)
       avx2::_RandomInitLanes<2>(seeds + i, states + i);
     if (i + 4 <= count) {

@@ -40,7 +40,7 @@ void Y_RandomInitMany(const uint32_t *seeds, YRandom *states, int64_t count);
 /* Whether Y_RandomInitMany uses the processor's widest registers where it
    has them (AVX2); set (the default) unless tests clear it to check the
    narrower path. */
-extern bool Y_RandomInitWide;
+extern bool _Y_RandomInitWide;
 
 Y_END_DECLS
 

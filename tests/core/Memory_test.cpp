@@ -234,7 +234,7 @@ TEST(Random, SeedingManyAtOnceMatchesOneAtATime)
   const int64_t counts[] = {(int64_t)seeds.size(), 0, 1, 3, 5, 6, 7, 8, 9, 12, 13, 14, 15, 16, 17};
   for (const bool wide : {true, false})
     for (int64_t count : counts) {
-      Y_RandomInitWide = wide;
+      _Y_RandomInitWide = wide;
       std::vector<YRandom> many((size_t)count + 1, YRandom{7, 7, 7, 7, 7});
       Y_RandomInitMany(seeds.data(), many.data(), count);
       for (int64_t i = 0; i < count; i++) {
@@ -255,7 +255,7 @@ TEST(Random, SeedingManyAtOnceMatchesOneAtATime)
       EXPECT_EQ(many[(size_t)count].x0, 7u) << count;
       EXPECT_EQ(many[(size_t)count].carry, 7u) << count;
     }
-  Y_RandomInitWide = true;
+  _Y_RandomInitWide = true;
   YRandom untouched = {7, 7, 7, 7, 7};
   Y_RandomInitMany(nullptr, &untouched, 1);
   Y_RandomInitMany(seeds.data(), nullptr, 1);
