@@ -7,7 +7,7 @@
 #include <string.h>
 #include <sys/mman.h>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "ycore/Log.h"
 #include "ycore/Result.h"
@@ -196,54 +196,47 @@ void _SeedWords(uint32_t seed, uint32_t words[5])
   }
 }
 
-// 2 H generators seeded at once, two to a register: the warm-up steps of
-// one generator wait on each other, those of different generators do not.
-// Each 64-bit lane holds a word in its low half; the multiplication reads
-// only that half, so the newest word needs no masking between steps.
-template <int H> void _RandomInitLanes(const uint32_t *seeds, YRandom *states)
-{
-  constexpr int G = 2 * H;
-  const __m128i m0 = _mm_set1_epi64x(5115), m1 = _mm_set1_epi64x(1776),
-                m2 = _mm_set1_epi64x(1492), m3 = _mm_set1_epi64x(2111111111);
-  // The seeding words in the lanes as well (the low halves hold them modulo
-  // 2^32; the carry, added whole, is cut to its low half).
-  const __m128i seedStep = _mm_set1_epi64x(29943829), one = _mm_set1_epi64x(1),
-                low = _mm_set1_epi64x(0xFFFFFFFF);
-  __m128i x[4][H], c[H];
-  for (int h = 0; h < H; h++) {
-    __m128i w = _mm_set_epi64x(seeds[2 * h + 1], seeds[2 * h]);
-    for (int k = 0; k < 4; k++)
-      x[k][h] = w = _mm_sub_epi64(_mm_mul_epu32(w, seedStep), one);
-    c[h] = _mm_and_si128(_mm_sub_epi64(_mm_mul_epu32(w, seedStep), one), low);
-  }
-  // Unrolled whole, so that the words stay in registers and their shift by
-  // one place each step is only a renaming.
-#pragma GCC unroll 19
-  for (int i = 0; i < kWarmUpSteps; i++)
-#pragma GCC unroll 2
-    for (int h = 0; h < H; h++) {
-      // The older words first: only the newest one and the carry wait on
-      // the step before.
-      const __m128i older = _mm_add_epi64(_mm_add_epi64(_mm_mul_epu32(x[3][h], m3),
-                                                        _mm_mul_epu32(x[2][h], m2)),
-                                          _mm_mul_epu32(x[1][h], m1));
-      const __m128i sum = _mm_add_epi64(_mm_add_epi64(older, c[h]), _mm_mul_epu32(x[0][h], m0));
-      x[3][h] = x[2][h];
-      x[2][h] = x[1][h];
-      x[1][h] = x[0][h];
-      x[0][h] = sum;
-      c[h] = _mm_srli_epi64(sum, 32);
-    }
-  alignas(16) uint64_t lanes[5][G];
-  for (int h = 0; h < H; h++) {
-    for (int k = 0; k < 4; k++)
-      _mm_store_si128((__m128i *)&lanes[k][2 * h], x[k][h]);
-    _mm_store_si128((__m128i *)&lanes[4][2 * h], c[h]);
-  }
-  for (int g = 0; g < G; g++)
-    states[g] = {(uint32_t)lanes[0][g], (uint32_t)lanes[1][g], (uint32_t)lanes[2][g],
-                 (uint32_t)lanes[3][g], (uint32_t)lanes[4][g]};
-}
+// The lanes of SSE2, which every x86-64 processor has: two generators to a
+// register.
+namespace sse2 {
+using Reg = __m128i;
+constexpr int kLanes = 2;
+inline Reg Set1(int64_t v) { return _mm_set1_epi64x(v); }
+inline Reg Seeds(const uint32_t *s) { return _mm_set_epi64x(s[1], s[0]); }
+inline Reg Mul(Reg a, Reg b) { return _mm_mul_epu32(a, b); }
+inline Reg Add(Reg a, Reg b) { return _mm_add_epi64(a, b); }
+inline Reg Sub(Reg a, Reg b) { return _mm_sub_epi64(a, b); }
+inline Reg And(Reg a, Reg b) { return _mm_and_si128(a, b); }
+inline Reg Srl32(Reg a) { return _mm_srli_epi64(a, 32); }
+inline void Store(uint64_t *p, Reg a) { _mm_store_si128((__m128i *)p, a); }
+#include "RandomLanes.h"
+} // namespace sse2
+
+// The lanes of AVX2, where the processor has it: four to a register.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace avx2 {
+using Reg = __m256i;
+constexpr int kLanes = 4;
+inline Reg Set1(int64_t v) { return _mm256_set1_epi64x(v); }
+inline Reg Seeds(const uint32_t *s) { return _mm256_set_epi64x(s[3], s[2], s[1], s[0]); }
+inline Reg Mul(Reg a, Reg b) { return _mm256_mul_epu32(a, b); }
+inline Reg Add(Reg a, Reg b) { return _mm256_add_epi64(a, b); }
+inline Reg Sub(Reg a, Reg b) { return _mm256_sub_epi64(a, b); }
+inline Reg And(Reg a, Reg b) { return _mm256_and_si256(a, b); }
+inline Reg Srl32(Reg a) { return _mm256_srli_epi64(a, 32); }
+inline void Store(uint64_t *p, Reg a) { _mm256_store_si256((__m256i *)p, a); }
+#include "RandomLanes.h"
+} // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
 
 } // namespace
 
@@ -258,15 +251,26 @@ void Y_RandomInit(uint32_t seed, YRandom *state)
     YRandom_Next(state);
 }
 
+bool _Y_RandomInitWide = true;
+
 void Y_RandomInitMany(const uint32_t *seeds, YRandom *states, int64_t count)
 {
   if (!seeds || !states)
     return;
   int64_t i = 0;
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide && _Y_RandomInitWide) {
+    for (; i + 8 <= count; i += 8)
+      avx2::_RandomInitLanes<2>(seeds + i, states + i);
+    if (i + 4 <= count) {
+      avx2::_RandomInitLanes<1>(seeds + i, states + i);
+      i += 4;
+    }
+  }
   for (; i + 4 <= count; i += 4)
-    _RandomInitLanes<2>(seeds + i, states + i);
+    sse2::_RandomInitLanes<2>(seeds + i, states + i);
   if (i + 2 <= count) {
-    _RandomInitLanes<1>(seeds + i, states + i);
+    sse2::_RandomInitLanes<1>(seeds + i, states + i);
     i += 2;
   }
   for (; i < count; i++)

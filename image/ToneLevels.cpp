@@ -142,3 +142,66 @@ void _YpToneLevels_MakeAll(const YpToneChannelMap *maps, int32_t n, void *contex
     }
   }
 }
+
+// The levels of the three colour channels for the setting they were made
+// for; the functions read the record's own copy of it, also where a sample
+// goes through the function itself.
+struct YpExposureBytes {
+  YpExposure Exposure;
+  bool Made;
+  _YpToneLevels Levels[3];
+};
+
+namespace {
+
+// Whether two settings give every function the same results: the same
+// fields bit for bit.
+bool _SameExposure(const YpExposure &a, const YpExposure &b)
+{
+  const auto same = [](float x, float y) { return memcmp(&x, &y, sizeof x) == 0; };
+  for (int k = 0; k < 4; k++)
+    if (!same(a.Gain[k], b.Gain[k]))
+      return false;
+  for (int k = 0; k < 3; k++)
+    if (a.ToneFunctions[k] != b.ToneFunctions[k])
+      return false;
+  return same(a.Bias, b.Bias) && same(a.Exposure, b.Exposure) && same(a.Gamma, b.Gamma) &&
+         same(a.InvGamma, b.InvGamma) && a.AdaptiveExposure == b.AdaptiveExposure &&
+         a.UseTables == b.UseTables;
+}
+
+} // namespace
+
+YpExposureBytes *YpExposureBytes_New(void)
+{
+  YpExposureBytes *bytes = new (std::nothrow) YpExposureBytes;
+  if (!bytes)
+    return nullptr;
+  bytes->Made = false;
+  // Until a setting is taken, no function: the values themselves.
+  for (_YpToneLevels &levels : bytes->Levels) {
+    levels.Function = nullptr;
+    levels.Thresholds = false;
+  }
+  return bytes;
+}
+
+void YpExposureBytes_Free(YpExposureBytes *bytes) { delete bytes; }
+
+void YpExposureBytes_Set(YpExposureBytes *bytes, const YpExposure *exposure)
+{
+  if (!bytes || !exposure || (bytes->Made && _SameExposure(bytes->Exposure, *exposure)))
+    return;
+  bytes->Exposure = *exposure;
+  for (int k = 0; k < 3; k++)
+    _YpToneLevels_Make(exposure->ToneFunctions[k], k, &bytes->Exposure, &bytes->Levels[k]);
+  bytes->Made = true;
+}
+
+void YpExposureBytes_RGB(const YpExposureBytes *bytes, const float rgb[3], uint8_t out[3])
+{
+  for (int k = 0; k < 3; k++) {
+    const _YpToneLevels &levels = bytes->Levels[k];
+    out[k] = levels.Function ? _YpToneLevels_Map(levels, rgb[k]) : _YpTo8(rgb[k] * _YpScale8);
+  }
+}

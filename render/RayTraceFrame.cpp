@@ -21,6 +21,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -427,11 +428,23 @@ struct Primary {
 // shading of the kCastAhead - 1 pixels ahead of it in the order.
 constexpr int64_t kCastAhead = 2;
 
+// The lines of a hit triangle that the shading of a surface reads: the
+// corners, edges and planes before the vertex data, the start of each
+// corner's vertex block (normal, tangent, colour and texture coordinates
+// come first in it) and the group pointer at the end. The rest of the
+// blocks is read only by shaders that need more, and loading it for every
+// pixel would hold the line fill buffers the walks need.
 [[gnu::always_inline]] inline void _PrefetchTriangle(const Y3dRTriangle *triangle)
 {
-  for (size_t at = 0; at < sizeof *triangle; at += 64)
-    __builtin_prefetch((const char *)triangle + at);
-  __builtin_prefetch((const char *)triangle + sizeof *triangle - 1);
+  const char *t = (const char *)triangle;
+  for (size_t at = 0; at < offsetof(Y3dRTriangle, vertexData); at += 64)
+    __builtin_prefetch(t + at);
+  for (size_t k = 0; k < 3; k++) {
+    const char *block = t + offsetof(Y3dRTriangle, vertexData) + k * Y3DRTRIANGLE_VERTEX_BLOCK_SIZE;
+    __builtin_prefetch(block);
+    __builtin_prefetch(block + 63);
+  }
+  __builtin_prefetch(t + sizeof *triangle - 1);
 }
 
 } // namespace
@@ -705,6 +718,10 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
   Y3dPixelAccumulator acc;
   memset(&acc, 0, sizeof acc);
   acc.Random = &t->Renderer.Random;
+  // The display bytes by the tone functions' levels, made again only when
+  // a packet starts under another exposure; without them, by the functions.
+  const std::unique_ptr<YpExposureBytes, void (*)(YpExposureBytes *)> toneBytes(
+      YpExposureBytes_New(), YpExposureBytes_Free);
   int64_t start, end;
   uint64_t pixelSize;
   while (_Claim(r, c, start, end, pixelSize)) {
@@ -717,6 +734,7 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
       Lock lock(&r->Mutexes[EXPOSURE]);
       exposure = r->Exposure;
     }
+    YpExposureBytes_Set(toneBytes.get(), &exposure);
     SeedBatch seeds;
     // The sample of entry e: its generators seeded, its two numbers drawn,
     // its primary ray made and cast, in entry order.
@@ -817,9 +835,13 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
         blend(b.Depth + q, &depth, 1);
 
       uint8_t *bytes = b.Bytes + 4 * q;
-      for (int k = 0; k < 3; k++)
-        bytes[k] = _Byte(exposure.ToneFunctions[k] ? exposure.ToneFunctions[k](k, &exposure, pixel[k])
-                                                   : pixel[k]);
+      if (toneBytes)
+        YpExposureBytes_RGB(toneBytes.get(), pixel, bytes);
+      else
+        for (int k = 0; k < 3; k++)
+          bytes[k] = _Byte(exposure.ToneFunctions[k]
+                               ? exposure.ToneFunctions[k](k, &exposure, pixel[k])
+                               : pixel[k]);
       bytes[3] = _Byte(pixel[3]);
 
       if (pixelSize >= 2) {

@@ -37,6 +37,10 @@ void Y_RandomInit(uint32_t seed, YRandom *state);
 /* Seeds states[i] from seeds[i] for count generators, each exactly as
    Y_RandomInit would, several at a time. */
 void Y_RandomInitMany(const uint32_t *seeds, YRandom *states, int64_t count);
+/* Whether Y_RandomInitMany uses the processor's widest registers where it
+   has them (AVX2); set (the default) unless tests clear it to check the
+   narrower path. */
+extern bool _Y_RandomInitWide;
 
 Y_END_DECLS
 

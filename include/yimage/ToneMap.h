@@ -63,6 +63,20 @@ int YpExposure_Update(YpExposure *exposure, YpToneMapper *toneMapper, YpImage *i
 float Yp_ToneMapComponent(int32_t channel, void *context, float value);
 float Yp_ToneMapComponentAdaptiveExposure(int32_t channel, void *context, float value);
 
+/* The 8-bit display values an exposure's red, green and blue tone functions
+   give, without calling them per sample where they never fall: the levels
+   are made once per setting. YpExposureBytes_Set takes a setting (making the
+   levels again only when it differs from the one held); YpExposureBytes_RGB
+   then gives, for each of red, green and blue, the function's result (the
+   value itself where the function is null) x 255.9999, truncated toward
+   zero and held to 0..255, 0 for a result that is not a number: the bytes
+   the function called per sample gives. */
+typedef struct YpExposureBytes YpExposureBytes;
+YpExposureBytes *YpExposureBytes_New(void);
+void YpExposureBytes_Free(YpExposureBytes *bytes);
+void YpExposureBytes_Set(YpExposureBytes *bytes, const YpExposure *exposure);
+void YpExposureBytes_RGB(const YpExposureBytes *bytes, const float rgb[3], uint8_t out[3]);
+
 void YpToneMapper_Init(YpToneMapper *toneMapper);
 int YpToneMapper_UpdateRGBA(YpToneMapper *toneMapper, YpImage *image, YpToneFunc red,
                             YpToneFunc green, YpToneFunc blue, YpToneFunc alpha, void *context,

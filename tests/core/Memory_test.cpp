@@ -229,27 +229,33 @@ TEST(Random, SeedingManyAtOnceMatchesOneAtATime)
   std::vector<uint32_t> seeds = {0, 1, 2, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
   for (uint32_t i = 0; i < 20000; i++)
     seeds.push_back(i * 2654435761u ^ (i >> 3));
-  for (int64_t count : {(int64_t)seeds.size(), (int64_t)0, (int64_t)1, (int64_t)3, (int64_t)5,
-                        (int64_t)6, (int64_t)7}) {
-    std::vector<YRandom> many((size_t)count + 1, YRandom{7, 7, 7, 7, 7});
-    Y_RandomInitMany(seeds.data(), many.data(), count);
-    for (int64_t i = 0; i < count; i++) {
-      YRandom one, ref = reference(seeds[(size_t)i]);
-      Y_RandomInit(seeds[(size_t)i], &one);
-      YRandom &m = many[(size_t)i];
-      ASSERT_TRUE(m.x0 == ref.x0 && m.x1 == ref.x1 && m.x2 == ref.x2 && m.x3 == ref.x3 &&
-                  m.carry == ref.carry)
-          << "seed " << seeds[(size_t)i] << " at " << i << " of " << count;
-      ASSERT_TRUE(one.x0 == ref.x0 && one.x1 == ref.x1 && one.x2 == ref.x2 && one.x3 == ref.x3 &&
-                  one.carry == ref.carry)
-          << "seed " << seeds[(size_t)i];
-      for (int k = 0; k < 8; k++)
-        ASSERT_EQ(YRandom_Next(&m), YRandom_Next(&ref)) << seeds[(size_t)i] << " draw " << k;
+  // Counts of every mix of the wide and narrow groups and the single rest,
+  // through the widest registers the processor has and through SSE2 alone.
+  const int64_t counts[] = {(int64_t)seeds.size(), 0, 1, 3, 5, 6, 7, 8, 9, 12, 13, 14, 15, 16, 17};
+  for (const bool wide : {true, false})
+    for (int64_t count : counts) {
+      _Y_RandomInitWide = wide;
+      std::vector<YRandom> many((size_t)count + 1, YRandom{7, 7, 7, 7, 7});
+      Y_RandomInitMany(seeds.data(), many.data(), count);
+      for (int64_t i = 0; i < count; i++) {
+        YRandom one, ref = reference(seeds[(size_t)i]);
+        Y_RandomInit(seeds[(size_t)i], &one);
+        YRandom &m = many[(size_t)i];
+        ASSERT_TRUE(m.x0 == ref.x0 && m.x1 == ref.x1 && m.x2 == ref.x2 && m.x3 == ref.x3 &&
+                    m.carry == ref.carry)
+            << "seed " << seeds[(size_t)i] << " at " << i << " of " << count
+            << (wide ? "" : ", SSE2");
+        ASSERT_TRUE(one.x0 == ref.x0 && one.x1 == ref.x1 && one.x2 == ref.x2 && one.x3 == ref.x3 &&
+                    one.carry == ref.carry)
+            << "seed " << seeds[(size_t)i];
+        for (int k = 0; k < 8; k++)
+          ASSERT_EQ(YRandom_Next(&m), YRandom_Next(&ref)) << seeds[(size_t)i] << " draw " << k;
+      }
+      // Nothing past the count is written.
+      EXPECT_EQ(many[(size_t)count].x0, 7u) << count;
+      EXPECT_EQ(many[(size_t)count].carry, 7u) << count;
     }
-    // Nothing past the count is written.
-    EXPECT_EQ(many[(size_t)count].x0, 7u) << count;
-    EXPECT_EQ(many[(size_t)count].carry, 7u) << count;
-  }
+  _Y_RandomInitWide = true;
   YRandom untouched = {7, 7, 7, 7, 7};
   Y_RandomInitMany(nullptr, &untouched, 1);
   Y_RandomInitMany(seeds.data(), nullptr, 1);

@@ -421,3 +421,63 @@ TEST(ToneLevels, RunsOfFewOrManyOctavesGiveTheFunctionsBytes)
 }
 
 } // namespace tonelevels_test
+
+namespace tonelevels_test {
+
+namespace {
+
+float _Halve(int32_t, void *, float value) { return value * 0.5f; }
+
+// The bytes of an exposure's red, green and blue functions called per
+// sample (the values themselves where a function is null), for random bit
+// patterns of every range and the edges.
+int64_t _WrongExposureBytes(const YpExposureBytes *bytes, YpExposure *e)
+{
+  int64_t wrong = 0;
+  uint32_t seed = 777;
+  const float edges[] = {0.0f, -0.0f, 1.0f, 0.5f, 1e-40f, 1e30f, INFINITY, -INFINITY, NAN, -1.0f};
+  for (int i = 0; i < 60000; i++) {
+    float rgb[3];
+    for (float &v : rgb) {
+      seed = seed * 1664525u + 1013904223u;
+      v = i < 10 ? edges[i] : FromBits(seed);
+    }
+    uint8_t out[3];
+    YpExposureBytes_RGB(bytes, rgb, out);
+    for (int c = 0; c < 3; c++) {
+      const YpToneFunc f = e->ToneFunctions[c];
+      wrong += out[c] != (f ? Direct(f, c, e, rgb[c]) : _YpTo8(rgb[c] * _YpScale8));
+    }
+  }
+  return wrong;
+}
+
+} // namespace
+
+// One record taking setting after setting, as the frame's packets do, gives
+// each setting's bytes: its levels follow every change (back to an earlier
+// setting too), and null or other functions go through per sample.
+TEST(ToneLevels, ExposureBytesFollowTheirSetting)
+{
+  YpExposureBytes *bytes = YpExposureBytes_New();
+  ASSERT_NE(bytes, nullptr);
+  YpExposure e;
+  YpExposure_Init(&e);
+  e.ToneFunctions[0] = e.ToneFunctions[1] = e.ToneFunctions[2] = nullptr;
+  // Before any setting: the values themselves.
+  EXPECT_EQ(_WrongExposureBytes(bytes, &e), 0);
+  for (int round = 0; round < 2; round++)
+    for (const Setting &s : Settings) {
+      Configure(s, &e);
+      YpExposureBytes_Set(bytes, &e);
+      EXPECT_EQ(_WrongExposureBytes(bytes, &e), 0) << s.Name;
+    }
+  Configure(Settings[0], &e);
+  e.ToneFunctions[0] = nullptr;
+  e.ToneFunctions[1] = _Halve;
+  YpExposureBytes_Set(bytes, &e);
+  EXPECT_EQ(_WrongExposureBytes(bytes, &e), 0) << "null and other functions";
+  YpExposureBytes_Free(bytes);
+}
+
+} // namespace tonelevels_test
