@@ -686,7 +686,9 @@ struct _Builder {
   // std::sort, which places ties as it does: where the chosen axis has two
   // edges of one position and type, that sort is made for that axis.
   struct _ExactLevel {
-    uint64_t Edges[2][3][2 * kExactLimit];  // below and above child, by axis
+    // Below and above child, by axis; each with room for a store of eight
+    // keys past its last.
+    uint64_t Edges[2][3][2 * kExactLimit + 8];
     int32_t Counts[2][3];
     // A list's slot after its last entry may be written and not kept.
     uint8_t Lists[2][kExactLimit + 1];
@@ -879,6 +881,47 @@ struct _Builder {
     return k;
   }
 
+  // A node's edges of one axis split to its children in their order, eight
+  // at a time: a key goes below where its primitive's bit in toBelow is set,
+  // above where its bit in toAbove is; the counts in nb and na. Each group
+  // is packed in a register and stored whole, so up to eight keys past a
+  // side's last are written.
+  [[gnu::target("avx512f")]] static void SplitEightEdges(const uint64_t *edges, int32_t count,
+                                                         const uint64_t *toBelow,
+                                                         const uint64_t *toAbove,
+                                                         uint64_t *below, uint64_t *above,
+                                                         int32_t *nb, int32_t *na)
+  {
+    const __m512i belowBits = _mm512_setr_epi64((long long)toBelow[0], (long long)toBelow[1], 0,
+                                                0, 0, 0, 0, 0);
+    const __m512i aboveBits = _mm512_setr_epi64((long long)toAbove[0], (long long)toAbove[1], 0,
+                                                0, 0, 0, 0, 0);
+    const __m512i localMask = _mm512_set1_epi64(255), low = _mm512_set1_epi64(63);
+    const __m512i one = _mm512_set1_epi64(1);
+    int32_t cb = 0, ca = 0;
+    for (int32_t k = 0; k < count; k += 8) {
+      const __mmask8 valid = (__mmask8)(count - k >= 8 ? 0xff : (1u << (count - k)) - 1);
+      const __m512i keys = _mm512_maskz_loadu_epi64(valid, edges + k);
+      const __m512i local = _mm512_and_si512(keys, localMask);
+      // (The zero-masked forms: the plain ones leave GCC's headers reading
+      // an undefined register.)
+      const __m512i word = _mm512_maskz_srli_epi64(valid, local, 6);
+      const __m512i bit = _mm512_and_si512(local, low);
+      const __m512i belowWord = _mm512_maskz_permutexvar_epi64(valid, word, belowBits);
+      const __m512i aboveWord = _mm512_maskz_permutexvar_epi64(valid, word, aboveBits);
+      const __mmask8 down = _mm512_mask_test_epi64_mask(
+          valid, _mm512_maskz_srlv_epi64(valid, belowWord, bit), one);
+      const __mmask8 up = _mm512_mask_test_epi64_mask(
+          valid, _mm512_maskz_srlv_epi64(valid, aboveWord, bit), one);
+      _mm512_storeu_si512(below + cb, _mm512_maskz_compress_epi64(down, keys));
+      _mm512_storeu_si512(above + ca, _mm512_maskz_compress_epi64(up, keys));
+      cb += __builtin_popcount(down);
+      ca += __builtin_popcount(up);
+    }
+    *nb = cb;
+    *na = ca;
+  }
+
   void ExactNode(int level, int side, const float *lo, const float *hi, int depth, int bad)
   {
     if (Failed)
@@ -952,16 +995,41 @@ struct _Builder {
     }
     next.Sizes[0] = nb;
     next.Sizes[1] = na;
+    static const bool compress = __builtin_cpu_supports("avx512f");
+    // The sides as bits by local number, kept in registers while they are
+    // gathered.
+    uint64_t toBelow[2] = {}, toAbove[2] = {};
+    if (compress) {
+      uint64_t below0 = 0, below1 = 0, above0 = 0, above1 = 0;
+      for (int64_t i = 0; i < n; i++) {
+        const int local = list[i];
+        const uint64_t bit = 1ull << (local & 63), low = local < 64 ? bit : 0, high = bit ^ low;
+        const uint64_t down = 0 - (uint64_t)(sides[local] & 1), up = 0 - (uint64_t)(sides[local] >> 1);
+        below0 |= low & down;
+        below1 |= high & down;
+        above0 |= low & up;
+        above1 |= high & up;
+      }
+      toBelow[0] = below0;
+      toBelow[1] = below1;
+      toAbove[0] = above0;
+      toAbove[1] = above1;
+    }
     for (int b = 0; b < 3; b++) {
       const uint64_t *edges = at.Edges[side][b];
       uint64_t *below = next.Edges[0][b], *above = next.Edges[1][b];
+      const int32_t count = at.Counts[side][b];
       int32_t cb = 0, ca = 0;
-      for (int32_t k = 0; k < at.Counts[side][b]; k++) {
-        const uint64_t key = edges[k];
-        const uint8_t to = sides[KeyLocal(key)];
-        below[cb] = above[ca] = key;
-        cb += to & 1;
-        ca += to >> 1;
+      if (compress) {
+        SplitEightEdges(edges, count, toBelow, toAbove, below, above, &cb, &ca);
+      } else {
+        for (int32_t k = 0; k < count; k++) {
+          const uint64_t key = edges[k];
+          const uint8_t to = sides[KeyLocal(key)];
+          below[cb] = above[ca] = key;
+          cb += to & 1;
+          ca += to >> 1;
+        }
       }
       next.Counts[0][b] = cb;
       next.Counts[1][b] = ca;
@@ -1083,8 +1151,9 @@ struct _KDTop {
     bool Failed = false;
   };
 
-  // The least chunk of boxes a thread counts the bins of on its own.
-  enum { kLeastChunk = 8192 };
+  // The least chunk of boxes a thread counts the bins of on its own (each
+  // chunk costs a start and a join of every bin).
+  enum { kLeastChunk = 512 };
 
   const Y3dKDTree *Tree;
   int64_t Threshold;
