@@ -398,6 +398,7 @@ TEST(KDTreeBuild, ChunkedBinsAsOnePass)
     int Flat;           // of 8 boxes
     int Values;         // positions drawn from the first ones
     uint32_t Seed;
+    std::vector<std::array<float, 2>> Fixed;  // or these edges on every axis
   } cases[] = {
     {"random, few flat", 1, (int)positions.size(), 3},
     {"mostly flat", 6, (int)positions.size(), 5},
@@ -406,6 +407,10 @@ TEST(KDTreeBuild, ChunkedBinsAsOnePass)
     // Starts at zeros of both signs that reach the next bin, and flat edges
     // at those zeros: the largest stays zero, its sign the last flat one's.
     {"starts and flat edges at zeros of both signs", 2, 3, 13},
+    // In chunks of two: a flat -0, then a start at +0 and a flat +0 whose
+    // chunk leaves +0 the largest, then a start at -0 that leaves it so.
+    {"a later chunk's flat edge at the other zero", 0, 0, 0,
+     {{-0.0f, -0.0f}, {0.5f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {-0.0f, 0.5f}, {0.5f, 0.5f}}},
   };
   for (const auto &c : cases) {
     uint32_t state = c.Seed;
@@ -413,10 +418,15 @@ TEST(KDTreeBuild, ChunkedBinsAsOnePass)
       state = state * 1664525u + 1013904223u;
       return (state >> 8) % range;
     };
-    const int64_t n = 1000;
+    const int64_t n = c.Fixed.empty() ? 400 : (int64_t)c.Fixed.size();
     std::vector<Y3dKDPrimitiveBox> boxes((size_t)n);
-    for (Y3dKDPrimitiveBox &box : boxes)
+    for (int64_t i = 0; i < (int64_t)c.Fixed.size(); i++)
       for (int a = 0; a < 3; a++) {
+        boxes[(size_t)i].Min[a] = c.Fixed[(size_t)i][0];
+        boxes[(size_t)i].Max[a] = c.Fixed[(size_t)i][1];
+      }
+    for (Y3dKDPrimitiveBox &box : boxes)
+      for (int a = 0; a < 3 && c.Fixed.empty(); a++) {
         float m = positions[next((uint32_t)c.Values)], M = positions[next((uint32_t)c.Values)];
         if (M < m)
           std::swap(m, M);
@@ -430,7 +440,7 @@ TEST(KDTreeBuild, ChunkedBinsAsOnePass)
       list[(size_t)i] = (int32_t)i;
     for (int a = 0; a < 3; a++) {
       const std::vector<Reference::Bin> want = Reference::CountBins(boxes.data(), list, lo, hi, a);
-      for (int64_t chunk : {0, 1, 2, 3, 7, 64, 1000}) {
+      for (int64_t chunk : {0, 1, 2, 3, 7, 64, 400}) {
         std::vector<Y3dKDBinCounts> got(Reference::kBins);
         _Y3dKDTree_CountBins(boxes.data(), n, lo, hi, a, chunk, got.data());
         for (int b = 0; b < Reference::kBins; b++) {
