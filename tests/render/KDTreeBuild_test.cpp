@@ -400,13 +400,13 @@ TEST(KDTreeBuild, ChunkedBinsAsOnePass)
     uint32_t Seed;
     std::vector<std::array<float, 2>> Fixed;  // or these edges on every axis
   } cases[] = {
-    {"random, few flat", 1, (int)positions.size(), 3},
-    {"mostly flat", 6, (int)positions.size(), 5},
-    {"all flat", 8, 10, 7},
-    {"ties about the zeros", 3, 4, 11},
+    {"random, few flat", 1, (int)positions.size(), 3, {}},
+    {"mostly flat", 6, (int)positions.size(), 5, {}},
+    {"all flat", 8, 10, 7, {}},
+    {"ties about the zeros", 3, 4, 11, {}},
     // Starts at zeros of both signs that reach the next bin, and flat edges
     // at those zeros: the largest stays zero, its sign the last flat one's.
-    {"starts and flat edges at zeros of both signs", 2, 3, 13},
+    {"starts and flat edges at zeros of both signs", 2, 3, 13, {}},
     // In chunks of two: a flat -0, then a start at +0 and a flat +0 whose
     // chunk leaves +0 the largest, then a start at -0 that leaves it so.
     {"a later chunk's flat edge at the other zero", 0, 0, 0,
