@@ -30,6 +30,21 @@ void _Y3dAccelerator_RefreshTriangles(Y3dAccelerator *accelerator);
 void _Y3dBVH_RefreshTriangles(Y3dBVH *bvh);
 void _Y3dKDTree_RefreshTriangles(Y3dKDTree *tree);
 
+/* One bin of a KD-tree node's binned sweep on one axis: the starts below its
+   largest position, the ends at or below it, the starts and flat edges at
+   it; marked is 1 where an edge fell in the bin. */
+typedef struct Y3dKDBinCounts {
+  int32_t StartsBelow, Ends, StartsAt, PlanarAt;
+  float Largest;
+  int32_t Marked;
+} Y3dKDBinCounts;
+
+/* The 1025 bins of the n boxes' edges on axis in the node lo .. hi, as the
+   KD-tree build counts them: in one pass in list order (chunk 0), or in
+   chunks of chunk boxes on the thread set, joined in list order. */
+void _Y3dKDTree_CountBins(const Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo,
+                          const float *hi, int axis, int64_t chunk, Y3dKDBinCounts *bins);
+
 /* The number of children of the BVH's search nodes: 8 where the processor
    runs AVX2, else 4. The setting makes the builds from then on use 4 or 8
    (8 only where the processor runs AVX2); 0, the start, the widest. */

@@ -240,6 +240,138 @@ struct _AxisBins {
   }
 };
 
+// A bin's largest position as the edges of a run of the list leave it: the
+// first edge's, then that of any beyond it or of a flat edge at it; flat is
+// whether a flat edge is at the largest.
+struct _Largest {
+  float At;
+  uint8_t Seen, Flat;
+};
+
+// The counts of a wide node's axes, its boxes in chunks on the thread set.
+// A bin's counts depend on the order in which its edges come (its largest
+// position so far, and what is at or below it), so the chunks are counted
+// twice: first each chunk's largest position of every bin, which gives the
+// largest each chunk starts from; then each chunk counted from there, its
+// edges compared as they are in one pass in list order. Counted from there,
+// a chunk's starts and flat edges at the largest either follow those of the
+// chunks before (no edge of its own went beyond the largest) or replace
+// them; the starts at of a chunk begin at kUntaken to tell which. The
+// totals of starts and flat edges (below plus at) and of ends and flat
+// edges (ends plus flat at) only add up, so the joined bin is what one pass
+// gives.
+struct _ChunkedBins {
+  enum : int32_t { kUntaken = 1 << 28 };
+
+  // One chunk's largest positions of one axis.
+  static void Largest(const Y3dKDPrimitiveBox *boxes, int64_t n, const _AxisBins &axis, int a,
+                      _Largest *bins)
+  {
+    const auto add = [&](float x, uint8_t flat) {
+      _Largest &bin = bins[axis.BinOf(x)];
+      if (!bin.Seen || x > bin.At) {
+        bin = {x, 1, flat};
+      } else if (flat && x == bin.At) {
+        bin.At = x;
+        bin.Flat = 1;
+      }
+    };
+    for (int64_t i = 0; i < n; i++) {
+      const float m = boxes[i].Min[a], M = boxes[i].Max[a];
+      add(m, m == M);
+      if (m != M)
+        add(M, 0);
+    }
+  }
+
+  // The largest a bin has after a chunk of largest later, from before: the
+  // later chunk's own where it went beyond, or put a flat edge at it.
+  static _Largest Then(const _Largest &before, const _Largest &later)
+  {
+    if (!later.Seen)
+      return before;
+    if (!before.Seen || later.At > before.At || (later.Flat && later.At == before.At))
+      return later;
+    return before;
+  }
+
+  // A chunk's bin counted from the largest before it joined to the bins
+  // before it.
+  static void Join(_Bin *total, uint64_t *touched, int bin, const _Bin &chunk)
+  {
+    const int32_t starts = chunk.StartsBelow + chunk.StartsAt + chunk.PlanarAt - kUntaken;
+    const int32_t ends = chunk.Ends + chunk.PlanarAt;
+    if (starts + ends == 0)
+      return;
+    const bool follows = chunk.StartsAt >= kUntaken;
+    const int32_t at = follows ? total->StartsAt + chunk.StartsAt - kUntaken : chunk.StartsAt;
+    const int32_t planar = follows ? total->PlanarAt + chunk.PlanarAt : chunk.PlanarAt;
+    const int32_t allStarts = total->StartsBelow + total->StartsAt + total->PlanarAt + starts;
+    const int32_t allEnds = total->Ends + total->PlanarAt + ends;
+    *total = {allStarts - at - planar, allEnds - planar, at, planar, chunk.Largest};
+    touched[bin >> 6] |= 1ull << (bin & 63);
+  }
+
+  // Counts the axes a for which out[a] is given (started on the node) over
+  // the n boxes in chunks of chunk, on the thread set.
+  static void Count(const Y3dKDPrimitiveBox *boxes, int64_t n, int64_t chunk, _AxisBins *const *out)
+  {
+    const int64_t chunks = (n + chunk - 1) / chunk;
+    std::vector<int> axes;
+    for (int a = 0; a < 3; a++)
+      if (out[a])
+        axes.push_back(a);
+    const int64_t tasks = (int64_t)axes.size() * chunks;
+    const auto range = [&](int64_t c, int64_t *from) {
+      *from = c * chunk;
+      return std::min(chunk, n - *from);
+    };
+    std::vector<_Largest> largest((size_t)(tasks * kBins), _Largest{0, 0, 0});
+    _YThreads_ForEach(tasks, [&](int64_t t) {
+      const int a = axes[(size_t)(t / chunks)];
+      int64_t from;
+      const int64_t count = range(t % chunks, &from);
+      Largest(boxes + from, count, *out[a], a, &largest[(size_t)(t * kBins)]);
+    });
+    // Each chunk's bins start from the largest the chunks before it left.
+    for (size_t i = 0; i < axes.size(); i++)
+      for (int bin = 0; bin < kBins; bin++) {
+        _Largest before = {0, 0, 0};
+        for (int64_t c = 0; c < chunks; c++) {
+          _Largest &at = largest[(size_t)(((int64_t)i * chunks + c) * kBins + bin)];
+          const _Largest own = at;
+          at = before;
+          before = Then(before, own);
+        }
+      }
+    std::vector<_AxisBins> counted((size_t)tasks);
+    _YThreads_ForEach(tasks, [&](int64_t t) {
+      const int a = axes[(size_t)(t / chunks)];
+      int64_t from;
+      const int64_t count = range(t % chunks, &from);
+      _AxisBins &bins = counted[(size_t)t];
+      bins.Lo = out[a]->Lo;
+      bins.Scale = out[a]->Scale;
+      const _Largest *start = &largest[(size_t)(t * kBins)];
+      for (int bin = 0; bin < kBins; bin++) {
+        bins.Bins[(size_t)bin] = {0, 0, kUntaken, 0, start[bin].At};
+        if (start[bin].Seen)
+          bins.Touched[bin >> 6] |= 1ull << (bin & 63);
+      }
+      for (int64_t i = from; i < from + count; i++)
+        bins.Add(boxes[i].Min[a], boxes[i].Max[a]);
+    });
+    _YThreads_ForEach((int64_t)axes.size(), [&](int64_t i) {
+      _AxisBins &total = *out[axes[(size_t)i]];
+      for (int64_t c = 0; c < chunks; c++) {
+        const _AxisBins &bins = counted[(size_t)(i * chunks + c)];
+        for (int bin = 0; bin < kBins; bin++)
+          Join(&total.Bins[(size_t)bin], total.Touched, bin, bins.Bins[(size_t)bin]);
+      }
+    });
+  }
+};
+
 // The build of one subtree into a node list of its own (above-child indices
 // local to it); the subtrees of a build run on the thread set.
 struct _Builder {
@@ -554,7 +686,9 @@ struct _Builder {
   // std::sort, which places ties as it does: where the chosen axis has two
   // edges of one position and type, that sort is made for that axis.
   struct _ExactLevel {
-    uint64_t Edges[2][3][2 * kExactLimit];  // below and above child, by axis
+    // Below and above child, by axis; each with room for a store of eight
+    // keys past its last.
+    uint64_t Edges[2][3][2 * kExactLimit + 8];
     int32_t Counts[2][3];
     // A list's slot after its last entry may be written and not kept.
     uint8_t Lists[2][kExactLimit + 1];
@@ -747,6 +881,47 @@ struct _Builder {
     return k;
   }
 
+  // A node's edges of one axis split to its children in their order, eight
+  // at a time: a key goes below where its primitive's bit in toBelow is set,
+  // above where its bit in toAbove is; the counts in nb and na. Each group
+  // is packed in a register and stored whole, so up to eight keys past a
+  // side's last are written.
+  [[gnu::target("avx512f")]] static void SplitEightEdges(const uint64_t *edges, int32_t count,
+                                                         const uint64_t *toBelow,
+                                                         const uint64_t *toAbove,
+                                                         uint64_t *below, uint64_t *above,
+                                                         int32_t *nb, int32_t *na)
+  {
+    const __m512i belowBits = _mm512_setr_epi64((long long)toBelow[0], (long long)toBelow[1], 0,
+                                                0, 0, 0, 0, 0);
+    const __m512i aboveBits = _mm512_setr_epi64((long long)toAbove[0], (long long)toAbove[1], 0,
+                                                0, 0, 0, 0, 0);
+    const __m512i localMask = _mm512_set1_epi64(255), low = _mm512_set1_epi64(63);
+    const __m512i one = _mm512_set1_epi64(1);
+    int32_t cb = 0, ca = 0;
+    for (int32_t k = 0; k < count; k += 8) {
+      const __mmask8 valid = (__mmask8)(count - k >= 8 ? 0xff : (1u << (count - k)) - 1);
+      const __m512i keys = _mm512_maskz_loadu_epi64(valid, edges + k);
+      const __m512i local = _mm512_and_si512(keys, localMask);
+      // (The zero-masked forms: the plain ones leave GCC's headers reading
+      // an undefined register.)
+      const __m512i word = _mm512_maskz_srli_epi64(valid, local, 6);
+      const __m512i bit = _mm512_and_si512(local, low);
+      const __m512i belowWord = _mm512_maskz_permutexvar_epi64(valid, word, belowBits);
+      const __m512i aboveWord = _mm512_maskz_permutexvar_epi64(valid, word, aboveBits);
+      const __mmask8 down = _mm512_mask_test_epi64_mask(
+          valid, _mm512_maskz_srlv_epi64(valid, belowWord, bit), one);
+      const __mmask8 up = _mm512_mask_test_epi64_mask(
+          valid, _mm512_maskz_srlv_epi64(valid, aboveWord, bit), one);
+      _mm512_storeu_si512(below + cb, _mm512_maskz_compress_epi64(down, keys));
+      _mm512_storeu_si512(above + ca, _mm512_maskz_compress_epi64(up, keys));
+      cb += __builtin_popcount(down);
+      ca += __builtin_popcount(up);
+    }
+    *nb = cb;
+    *na = ca;
+  }
+
   void ExactNode(int level, int side, const float *lo, const float *hi, int depth, int bad)
   {
     if (Failed)
@@ -820,16 +995,41 @@ struct _Builder {
     }
     next.Sizes[0] = nb;
     next.Sizes[1] = na;
+    static const bool compress = __builtin_cpu_supports("avx512f");
+    // The sides as bits by local number, kept in registers while they are
+    // gathered.
+    uint64_t toBelow[2] = {}, toAbove[2] = {};
+    if (compress) {
+      uint64_t below0 = 0, below1 = 0, above0 = 0, above1 = 0;
+      for (int64_t i = 0; i < n; i++) {
+        const int local = list[i];
+        const uint64_t bit = 1ull << (local & 63), low = local < 64 ? bit : 0, high = bit ^ low;
+        const uint64_t down = 0 - (uint64_t)(sides[local] & 1), up = 0 - (uint64_t)(sides[local] >> 1);
+        below0 |= low & down;
+        below1 |= high & down;
+        above0 |= low & up;
+        above1 |= high & up;
+      }
+      toBelow[0] = below0;
+      toBelow[1] = below1;
+      toAbove[0] = above0;
+      toAbove[1] = above1;
+    }
     for (int b = 0; b < 3; b++) {
       const uint64_t *edges = at.Edges[side][b];
       uint64_t *below = next.Edges[0][b], *above = next.Edges[1][b];
+      const int32_t count = at.Counts[side][b];
       int32_t cb = 0, ca = 0;
-      for (int32_t k = 0; k < at.Counts[side][b]; k++) {
-        const uint64_t key = edges[k];
-        const uint8_t to = sides[KeyLocal(key)];
-        below[cb] = above[ca] = key;
-        cb += to & 1;
-        ca += to >> 1;
+      if (compress) {
+        SplitEightEdges(edges, count, toBelow, toAbove, below, above, &cb, &ca);
+      } else {
+        for (int32_t k = 0; k < count; k++) {
+          const uint64_t key = edges[k];
+          const uint8_t to = sides[KeyLocal(key)];
+          below[cb] = above[ca] = key;
+          cb += to & 1;
+          ca += to >> 1;
+        }
       }
       next.Counts[0][b] = cb;
       next.Counts[1][b] = ca;
@@ -951,8 +1151,13 @@ struct _KDTop {
     bool Failed = false;
   };
 
+  // The least chunk of boxes a thread counts the bins of on its own (each
+  // chunk costs a start and a join of every bin).
+  enum { kLeastChunk = 512 };
+
   const Y3dKDTree *Tree;
   int64_t Threshold;
+  int64_t Threads = 1;
   // Under Mutex while the build runs.
   std::mutex Mutex;
   std::condition_variable Changed;
@@ -968,6 +1173,7 @@ struct _KDTop {
   // are threads; then node by node on every thread.
   void Run(Task root, int64_t threads)
   {
+    Threads = threads;
     Nodes.emplace_back();
     root.Index = 0;
     Waiting.push_back(std::move(root));
@@ -1089,6 +1295,24 @@ struct _KDTop {
   {
     std::vector<_Builder> builders(3);
     const int64_t n = (int64_t)t.List.size();
+    // With more threads than axes, the boxes are counted in a chunk per
+    // thread, each chunk's three axes; the sweeps then on a thread each.
+    const int64_t chunk = (n + Threads - 1) / Threads;
+    if (Threads > 3 && chunk >= kLeastChunk) {
+      _AxisBins *out[3];
+      for (int a = 0; a < 3; a++) {
+        builders[(size_t)a].Axes[a].Start(t.Lo, t.Hi, a);
+        out[a] = &builders[(size_t)a].Axes[a];
+      }
+      _ChunkedBins::Count(t.Boxes.data(), n, chunk, out);
+      _YThreads_ForEach(3, [&](int64_t a) {
+        _Builder &b = builders[(size_t)a];
+        b.Tree = Tree;
+        axes->AddsUp[a] =
+            b.SweepBins(n, t.Lo, t.Hi, (int)a, &axes->Best[a], b.EmptyBonusAt(t.Depth));
+      });
+      return;
+    }
     _YThreads_ForEach(3, [&](int64_t a) {
       _Builder &b = builders[(size_t)a];
       b.Tree = Tree;
@@ -1777,6 +2001,26 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
     return nullptr;
   }
   return tree;
+}
+
+void _Y3dKDTree_CountBins(const Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo,
+                          const float *hi, int axis, int64_t chunk, Y3dKDBinCounts *bins)
+{
+  _AxisBins counted;
+  counted.Start(lo, hi, axis);
+  if (chunk <= 0) {
+    for (int64_t i = 0; i < n; i++)
+      counted.Add(boxes[i].Min[axis], boxes[i].Max[axis]);
+  } else {
+    _AxisBins *out[3] = {};
+    out[axis] = &counted;
+    _ChunkedBins::Count(boxes, n, chunk, out);
+  }
+  for (int b = 0; b < kBins; b++) {
+    const _Bin &bin = counted.Bins[(size_t)b];
+    bins[b] = {bin.StartsBelow, bin.Ends,    bin.StartsAt,
+               bin.PlanarAt,    bin.Largest, (int32_t)(counted.Touched[b >> 6] >> (b & 63) & 1)};
+  }
 }
 
 void Y3dAccelerator_BuildKDTree(Y3dAccelerator *accelerator)

@@ -6,6 +6,7 @@
 // answers over such scenes, kept as digests: hits, distances, barycentrics,
 // flags and the thread's counts must not change.
 #include "render/AccelScene.h"
+#include "render/accel/Accelerators.h"
 
 #include <gtest/gtest.h>
 
@@ -107,53 +108,61 @@ struct Reference {
     }
   }
 
+  // One axis's bins of the boxes in list order, each edge as it comes.
+  static std::vector<Bin> CountBins(const Y3dKDPrimitiveBox *boxes, const std::vector<int32_t> &list,
+                                    const float *lo, const float *hi, int a)
+  {
+    std::vector<Bin> bins(kBins);
+    const float scale = 1024.0f / (hi[a] - lo[a]);
+    const auto binOf = [&](float x) {
+      const float f = (x - lo[a]) * scale;
+      return !(f >= 0) ? 0 : f >= 1024 ? 1024 : (int)f;
+    };
+    for (int32_t p : list) {
+      const float m = boxes[p].Min[a], M = boxes[p].Max[a];
+      Bin &first = bins[(size_t)binOf(m)];
+      if (m == M) {
+        if (first.Edges == 0 || m >= first.Largest) {
+          first.Largest = m;
+          first.PlanarAt++;
+        } else {
+          first.StartsBelow++;
+          first.Ends++;
+        }
+        first.Edges += 2;
+        continue;
+      }
+      if (first.Edges == 0 || m > first.Largest) {
+        first.Largest = m;
+        first.StartsBelow += first.StartsAt + first.PlanarAt;
+        first.Ends += first.PlanarAt;
+        first.StartsAt = 1;
+        first.PlanarAt = 0;
+      } else if (m == first.Largest) {
+        first.StartsAt++;
+      } else {
+        first.StartsBelow++;
+      }
+      first.Edges++;
+      Bin &last = bins[(size_t)binOf(M)];
+      last.Ends++;
+      if (last.Edges == 0 || M > last.Largest) {
+        last.Largest = M;
+        last.StartsBelow += last.StartsAt + last.PlanarAt;
+        last.Ends += last.PlanarAt;
+        last.StartsAt = last.PlanarAt = 0;
+      }
+      last.Edges++;
+    }
+    return bins;
+  }
+
   void Binned(const std::vector<int32_t> &list, const float *lo, const float *hi, Best *best,
               float bonusScale) const
   {
     const int64_t n = (int64_t)list.size();
     for (int a = 0; a < 3; a++) {
-      std::vector<Bin> bins(kBins);
-      const float scale = 1024.0f / (hi[a] - lo[a]);
-      const auto binOf = [&](float x) {
-        const float f = (x - lo[a]) * scale;
-        return !(f >= 0) ? 0 : f >= 1024 ? 1024 : (int)f;
-      };
-      for (int32_t p : list) {
-        const float m = Boxes[p].Min[a], M = Boxes[p].Max[a];
-        Bin &first = bins[(size_t)binOf(m)];
-        if (m == M) {
-          if (first.Edges == 0 || m >= first.Largest) {
-            first.Largest = m;
-            first.PlanarAt++;
-          } else {
-            first.StartsBelow++;
-            first.Ends++;
-          }
-          first.Edges += 2;
-          continue;
-        }
-        if (first.Edges == 0 || m > first.Largest) {
-          first.Largest = m;
-          first.StartsBelow += first.StartsAt + first.PlanarAt;
-          first.Ends += first.PlanarAt;
-          first.StartsAt = 1;
-          first.PlanarAt = 0;
-        } else if (m == first.Largest) {
-          first.StartsAt++;
-        } else {
-          first.StartsBelow++;
-        }
-        first.Edges++;
-        Bin &last = bins[(size_t)binOf(M)];
-        last.Ends++;
-        if (last.Edges == 0 || M > last.Largest) {
-          last.Largest = M;
-          last.StartsBelow += last.StartsAt + last.PlanarAt;
-          last.Ends += last.PlanarAt;
-          last.StartsAt = last.PlanarAt = 0;
-        }
-        last.Edges++;
-      }
+      const std::vector<Bin> bins = CountBins(Boxes, list, lo, hi, a);
       int64_t nb = 0, na = n;
       for (const Bin &bin : bins) {
         if (bin.Edges == 0)
@@ -371,6 +380,87 @@ TEST(KDTreeBuild, SameTreeAsTheReference)
   };
   for (const auto &c : cases)
     ExpectSameTree(c.Tris, c.What);
+}
+
+// A wide node's bins counted in chunks on threads and joined must be what
+// one pass in list order counts: boxes over a few bins whose positions take
+// few values (many equal, zeros of both signs, flat boxes, edges at a bin's
+// largest so far), in chunks of every size from one box to the whole list.
+TEST(KDTreeBuild, ChunkedBinsAsOnePass)
+{
+  const float lo[4] = {-1, -1, -1, 0}, hi[4] = {1, 1, 1, 0};
+  const float width = 2.0f / 1024;
+  std::vector<float> positions = {-0.0f, 0.0f, width, -width, 1, -1, 2, -2};
+  for (int k = 1; k < 12; k++)
+    positions.push_back(width * 0.25f * (float)k);
+  const struct {
+    const char *What;
+    int Flat;           // of 8 boxes
+    int Values;         // positions drawn from the first ones
+    uint32_t Seed;
+    std::vector<std::array<float, 2>> Fixed;  // or these edges on every axis
+  } cases[] = {
+    {"random, few flat", 1, (int)positions.size(), 3, {}},
+    {"mostly flat", 6, (int)positions.size(), 5, {}},
+    {"all flat", 8, 10, 7, {}},
+    {"ties about the zeros", 3, 4, 11, {}},
+    // Starts at zeros of both signs that reach the next bin, and flat edges
+    // at those zeros: the largest stays zero, its sign the last flat one's.
+    {"starts and flat edges at zeros of both signs", 2, 3, 13, {}},
+    // In chunks of two: a flat -0, then a start at +0 and a flat +0 whose
+    // chunk leaves +0 the largest, then a start at -0 that leaves it so.
+    {"a later chunk's flat edge at the other zero", 0, 0, 0,
+     {{-0.0f, -0.0f}, {0.5f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {-0.0f, 0.5f}, {0.5f, 0.5f}}},
+  };
+  for (const auto &c : cases) {
+    uint32_t state = c.Seed;
+    const auto next = [&](uint32_t range) {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) % range;
+    };
+    const int64_t n = c.Fixed.empty() ? 400 : (int64_t)c.Fixed.size();
+    std::vector<Y3dKDPrimitiveBox> boxes((size_t)n);
+    for (int64_t i = 0; i < (int64_t)c.Fixed.size(); i++)
+      for (int a = 0; a < 3; a++) {
+        boxes[(size_t)i].Min[a] = c.Fixed[(size_t)i][0];
+        boxes[(size_t)i].Max[a] = c.Fixed[(size_t)i][1];
+      }
+    for (Y3dKDPrimitiveBox &box : boxes)
+      for (int a = 0; a < 3 && c.Fixed.empty(); a++) {
+        float m = positions[next((uint32_t)c.Values)], M = positions[next((uint32_t)c.Values)];
+        if (M < m)
+          std::swap(m, M);
+        if ((int)next(8) < c.Flat)
+          M = m;
+        box.Min[a] = m;
+        box.Max[a] = M;
+      }
+    std::vector<int32_t> list((size_t)n);
+    for (int64_t i = 0; i < n; i++)
+      list[(size_t)i] = (int32_t)i;
+    for (int a = 0; a < 3; a++) {
+      const std::vector<Reference::Bin> want = Reference::CountBins(boxes.data(), list, lo, hi, a);
+      for (int64_t chunk : {0, 1, 2, 3, 7, 64, 400}) {
+        std::vector<Y3dKDBinCounts> got(Reference::kBins);
+        _Y3dKDTree_CountBins(boxes.data(), n, lo, hi, a, chunk, got.data());
+        for (int b = 0; b < Reference::kBins; b++) {
+          const Reference::Bin &w = want[(size_t)b];
+          const Y3dKDBinCounts &g = got[(size_t)b];
+          SCOPED_TRACE(::testing::Message() << c.What << ", axis " << a << ", chunks of " << chunk
+                                            << ", bin " << b);
+          ASSERT_EQ(g.Marked, w.Edges > 0);
+          if (!g.Marked)
+            continue;
+          EXPECT_EQ(g.StartsBelow, w.StartsBelow);
+          EXPECT_EQ(g.Ends, w.Ends);
+          EXPECT_EQ(g.StartsAt, w.StartsAt);
+          ASSERT_EQ(g.PlanarAt, w.PlanarAt);
+          ASSERT_EQ(memcmp(&g.Largest, &w.Largest, sizeof(float)), 0)
+              << g.Largest << " against " << w.Largest;
+        }
+      }
+    }
+  }
 }
 
 // FNV-1a over the bytes of each value added.
