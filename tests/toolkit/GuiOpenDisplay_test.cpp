@@ -54,7 +54,8 @@ int _Connect(const std::string &path)
   return fd;
 }
 
-// Copies bytes both ways until either side closes.
+// Copies bytes both ways until either side closes; a side gone while bytes
+// are on their way to it ends the relay, not the program.
 void _Relay(int a, int b)
 {
   pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
@@ -66,7 +67,7 @@ void _Relay(int a, int b)
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
         continue;
       const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n <= 0 || write(fds[1 - i].fd, buffer, (size_t)n) != n)
+      if (n <= 0 || send(fds[1 - i].fd, buffer, (size_t)n, MSG_NOSIGNAL) != n)
         return;
     }
   }

@@ -4,10 +4,15 @@
 // have started that. The next attempt waits in the server's queue until
 // the reset is over, so an open that fails while the server's socket is
 // there is made again; without the socket there is no server to wait for.
+// A connection the server closes before the client's first request is
+// written raises SIGPIPE on that write, which would end the program: the
+// attempts run with it blocked in this thread, and one raised meanwhile is
+// taken off before the thread's mask is put back.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -37,6 +42,12 @@ inline std::string DisplaySocket(const char *name)
 // the server itself.
 inline Display *OpenDisplay(const char *name = nullptr)
 {
+  sigset_t pipe, saved, pending;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, &saved);
+  sigpending(&pending);
+  const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
   const char *shown = name ? name : getenv("DISPLAY");
   const std::string socket = DisplaySocket(shown);
   Display *display = XOpenDisplay(name);
@@ -47,6 +58,11 @@ inline Display *OpenDisplay(const char *name = nullptr)
     usleep(10000);
     display = XOpenDisplay(name);
   }
+  const timespec now = {0, 0};
+  sigpending(&pending);
+  if (!wasPending && sigismember(&pending, SIGPIPE) == 1)
+    sigtimedwait(&pipe, nullptr, &now);
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   return display;
 }
 
