@@ -133,7 +133,8 @@ void ClosestPair(benchmark::State &state, size_t n)
   state.counters["ours_cpu_ms"] = cpu[0] * k;
   state.counters["peer_cpu_ms"] = cpu[1] * k;
   state.counters["ratio"] = wall[1] > 0 ? wall[0] / wall[1] : 0;
-  state.counters["hit%"] = 50.0 * (double)hits / (double)(std::max<int64_t>(turn, 1) * s.Random.size());
+  state.counters["hit%"] =
+      50.0 * (double)hits / (double)(std::max<int64_t>(turn, 1) * (int64_t)s.Random.size());
 }
 
 void Register(size_t n, std::vector<std::string> *pairs)
@@ -159,7 +160,8 @@ void Register(size_t n, std::vector<std::string> *pairs)
     }
     pairs->push_back(name);
   }
-  // At least ten turns, so that a repetition's ratio is not one pass's.
+  // Two seconds of turns per repetition (about ten at 1M triangles), so
+  // that a repetition's ratio is not one pass's.
   benchmark::RegisterBenchmark(("Closest/random" + size + "/Pair").c_str(), ClosestPair, n)
       ->Unit(benchmark::kMillisecond)
       ->UseManualTime()
