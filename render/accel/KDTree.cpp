@@ -1240,8 +1240,10 @@ struct _KDTop {
       b.Nodes = &o->Built.Nodes;
       b.LeafPrimitives = &o->Built.LeafPrimitives;
       b.TieEdges.reserve(2 * kExactLimit);
-      std::vector<int32_t> scratch((size_t)(3 * n));
-      std::vector<Y3dKDPrimitiveBox> scratchBoxes((size_t)(3 * n));
+      // Written before read, and mostly not reached: a third of it or less
+      // is touched by most subtrees.
+      Array<int32_t> scratch((size_t)(3 * n));
+      Array<Y3dKDPrimitiveBox> scratchBoxes((size_t)(3 * n));
       b.Build(t->List.data(), t->Boxes.data(), n, t->Lo, t->Hi, t->Depth, t->Bad, scratch.data(),
               scratchBoxes.data(), 3 * n);
     } else {
