@@ -124,6 +124,17 @@ void _YpToneLevels_Make(YpToneFunc function, int32_t channel, void *context, _Yp
     _KeepMade(function, params, *levels);
 }
 
+bool _YpToneLevels_PairedBuckets(const _YpToneLevels &levels, uint32_t octave)
+{
+  for (uint32_t b = octave * 128; b < octave * 128 + 128; b += 2) {
+    // The level at the pair's first pattern, and the pair's last pattern.
+    const uint32_t first = levels.First[b], last = ((b + 2) << _YpToneBucketBits) - 1;
+    if (levels.Start[first + 2] <= last)
+      return false;
+  }
+  return true;
+}
+
 void _YpToneLevels_MakeAll(const YpToneChannelMap *maps, int32_t n, void *context,
                            _YpToneLevels *levels)
 {

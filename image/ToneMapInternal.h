@@ -114,6 +114,17 @@ extern bool _YpToneRows_Wide;
 // looked up by permutes rather than gathers; 0 turns the permutes off.
 // Tests change it to run each way.
 extern int _YpToneRows_OctaveTables;
+// Where the permutes are used, whether runs whose octaves all take pairs of
+// buckets (see _YpToneLevels_PairedBuckets) are looked up in tables of two
+// octaves each, one permute for both: on unless turned off, which tests do
+// to run the tables of one octave too.
+extern bool _YpToneRows_PairedBuckets;
+
+// Whether no two levels begin inside any pair of adjacent buckets 2j, 2j + 1
+// of an octave (0 to 254) of levels by thresholds: then each pair, read as
+// one bucket of twice the size, holds its first level and at most one
+// threshold, and 64 such buckets describe the octave.
+bool _YpToneLevels_PairedBuckets(const _YpToneLevels &levels, uint32_t octave);
 
 // The 8-bit result for a value.
 inline uint8_t _YpToneLevels_Map(const _YpToneLevels &levels, float value)

@@ -53,6 +53,18 @@ struct _LaneLevels {
   uint64_t GroupLanes[4];
   uint8_t Zero[4];             // the group's level of +0
   std::vector<uint8_t> Octaves;
+  // The same levels of each group for octaves 2 p and 2 p + 1 together, in
+  // buckets of twice the size (pairs of buckets, 64 per octave), 256 bytes
+  // from (g x 128 + p) x 256: the first levels of the even octave's 64
+  // buckets and the odd one's, then their thresholds' codes. A code here
+  // is bits 9 to 16 of the low 17 bits from which a value of the bucket
+  // reaches the next level (less one where bits 0 to 8 are 0), 255 where
+  // no level begins inside, and reads as the codes above. Only octaves
+  // that take pairs of buckets are looked up there: Unpaired[g x 256 + o]
+  // counts the group's octaves below o that do not. Empty when there is
+  // no memory for them.
+  std::vector<uint8_t> Pairs;
+  std::vector<uint16_t> Unpaired;
 };
 
 // What decides a tone mapper's levels: the functions of its channels and
@@ -164,6 +176,29 @@ void _MakeOctaves(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &lan
       const uint32_t inside = next >> _YpToneBucketBits == b ? next & 0xFFFFu : 0;
       at[0] = (uint8_t)first;
       at[128] = !inside ? 255 : (uint8_t)((inside >> 8) - ((inside & 0xFF) == 0));
+    }
+  }
+  try {
+    lanes.Pairs.assign((size_t)lanes.Groups * 128 * octave, 0);
+    lanes.Unpaired.assign((size_t)lanes.Groups * 256, 0);
+  } catch (const std::bad_alloc &) {
+    lanes.Pairs.clear();
+    lanes.Unpaired.clear();
+    return;
+  }
+  for (int g = 0; g < lanes.Groups; g++) {
+    const _YpToneLevels &l = levels[group[g]];
+    uint16_t *unpaired = lanes.Unpaired.data() + (size_t)g * 256;
+    for (uint32_t o = 0; o < octaves; o++)
+      unpaired[o + 1] = (uint16_t)(unpaired[o] + !_YpToneLevels_PairedBuckets(l, o));
+    for (uint32_t b = 0; b < octaves * 128; b += 2) {
+      // Pair j of octave o at entry 64 (o & 1) + j of pair table o / 2.
+      const uint32_t o = b / 128, j = b % 128 / 2;
+      uint8_t *at = lanes.Pairs.data() + ((size_t)g * 128 + o / 2) * octave + 64 * (o & 1) + j;
+      const uint32_t first = l.First[b], next = l.Start[first + 1];
+      const uint32_t inside = next >> (_YpToneBucketBits + 1) == b / 2 ? next & 0x1FFFFu : 0;
+      at[0] = (uint8_t)first;
+      at[128] = !inside ? 255 : (uint8_t)((inside >> 9) - ((inside & 0x1FF) == 0));
     }
   }
 }
@@ -457,6 +492,7 @@ using _RowLanesFunc = void (*)(const _TonemapJob *, const float *, uint8_t *);
 
 bool _YpToneRows_Wide = true;
 int _YpToneRows_OctaveTables = 14;
+bool _YpToneRows_PairedBuckets = true;
 
 namespace {
 
@@ -517,6 +553,7 @@ constexpr _ByteOrders _ByteOrder = [] {
 // their samples, and the entries looked up so far in place of byte 2.
 struct _OctaveBlock {
   __m512i v[4], b1, b2, b3, even, evenCode, odd, oddCode;
+  __m512i pairIndex; // with the tables of pairs of buckets: the entries' index
   __mmask64 zero, upper;
 };
 
@@ -551,16 +588,47 @@ _OctavePair(_OctaveBlock &b, uint64_t lanes, int pair, const __m512i *table)
   b.oddCode = _mm512_mask2_permutex2var_epi8(table[6], b.oddCode, odd, table[7]);
 }
 
+// The block made ready for the tables of pairs of buckets: the index of a
+// sample's bucket there is bits 17 to 23 (the exponent's low bit, then the
+// top six bits of the mantissa), the entries looked up (in even and
+// evenCode) start from 0, and the byte compared with the code (in place of
+// b1) is bits 9 to 16.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
+_PairedBytes(_OctaveBlock &b)
+{
+  // The shifts are of 16-bit words: a permute reads only the low 7 bits of
+  // its index, and the select keeps the bits of each byte's own.
+  b.pairIndex = _mm512_maskz_srli_epi16(~0ull >> 32, b.b2, 1);
+  b.even = b.evenCode = _mm512_setzero_si512();
+  b.b1 = _mm512_ternarylogic_epi32(_mm512_maskz_srli_epi16(~0ull >> 32, b.b1, 1),
+                                   _mm512_maskz_slli_epi16(~0ull >> 32, b.b2, 7),
+                                   _mm512_set1_epi8(0x7F), 0xE4);
+}
+
+// The entries of the block's samples of a pair of octaves on the lanes from
+// their table of pairs of buckets.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
+_PairedLookup(_OctaveBlock &b, uint64_t lanes, int pair, const __m512i *table)
+{
+  // Each lane's entries come from one pair of octaves: merged by or, the
+  // permutes of the pairs do not wait for one another.
+  const __mmask64 here = _mm512_mask_cmpeq_epi8_mask(lanes, b.b3, _mm512_set1_epi8((char)pair));
+  b.even = _mm512_or_si512(b.even, _mm512_maskz_permutex2var_epi8(here, table[0], b.pairIndex, table[1]));
+  b.evenCode =
+      _mm512_or_si512(b.evenCode, _mm512_maskz_permutex2var_epi8(here, table[2], b.pairIndex, table[3]));
+}
+
 // The block's bytes from its entries into d, n pixels (16 at most); the
-// samples left to the per-sample way made so.
-template <bool PlainAlpha>
+// samples left to the per-sample way made so. Paired: the entries are those
+// of the tables of pairs of buckets, all in even and evenCode.
+template <bool PlainAlpha, bool Paired>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
 _OctavePixels(const _TonemapJob *job, const _OctaveBlock &b, const float *s, uint8_t *d, int64_t n,
               uint64_t levelled)
 {
   const _LaneLevels &t = *job->LaneLevels;
-  __m512i levels = _mm512_mask_blend_epi8(b.upper, b.even, b.odd);
-  const __m512i codes = _mm512_mask_blend_epi8(b.upper, b.evenCode, b.oddCode);
+  __m512i levels = Paired ? b.even : _mm512_mask_blend_epi8(b.upper, b.even, b.odd);
+  const __m512i codes = Paired ? b.evenCode : _mm512_mask_blend_epi8(b.upper, b.evenCode, b.oddCode);
   // Negative samples and those of exponent 255 go the per-sample way;
   // the others are in the octaves looked up.
   const __mmask64 sign = _mm512_movepi8_mask(b.b3);
@@ -599,9 +667,10 @@ _OctavePixels(const _TonemapJob *job, const _OctaveBlock &b, const float *s, uin
   }
 }
 
-// The row's pixels through the octaves' tables of octaves first to last,
-// thirty-two at a time, so that each table read serves two blocks.
-template <bool PlainAlpha>
+// The row's pixels through the octaves' tables of octaves first to last
+// (Paired: their tables of pairs of buckets), thirty-two at a time, so that
+// each table read serves two blocks.
+template <bool PlainAlpha, bool Paired>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
 _TonemapOctaves(const _TonemapJob *job, const float *s, uint8_t *d, int64_t width, int first,
                 int last, uint64_t levelled)
@@ -616,23 +685,51 @@ _TonemapOctaves(const _TonemapJob *job, const float *s, uint8_t *d, int64_t widt
     _OctaveBlock a, b;
     _OctaveBytes(s, std::min<int64_t>(n, 16), high, low, a);
     _OctaveBytes(s + 64, std::max<int64_t>(n - 16, 0), high, low, b);
+    if constexpr (Paired) {
+      _PairedBytes(a);
+      _PairedBytes(b);
+    }
     for (int g = 0; g < t.Groups; g++) {
-      const uint8_t *tables = t.Octaves.data() + (size_t)g * 255 * 256;
+      const uint8_t *tables =
+          Paired ? t.Pairs.data() + (size_t)g * 128 * 256 : t.Octaves.data() + (size_t)g * 255 * 256;
       for (int pair = first >> 1; pair <= last >> 1; pair++) {
         __m512i table[8];
-        const uint8_t *at = tables + (size_t)pair * 512;
-        const int parts = 2 * pair + 1 < 255 ? 8 : 4;
+        const uint8_t *at = tables + (size_t)pair * (Paired ? 256 : 512);
+        const int parts = Paired ? 4 : 2 * pair + 1 < 255 ? 8 : 4;
 #pragma GCC unroll 8
-        for (int i = 0; i < 8; i++)
+        for (int i = 0; i < (Paired ? 4 : 8); i++)
           table[i] = i < parts ? _mm512_loadu_si512(at + 64 * i) : _mm512_setzero_si512();
-        _OctavePair(a, t.GroupLanes[g], pair, table);
-        _OctavePair(b, t.GroupLanes[g], pair, table);
+        if constexpr (Paired) {
+          _PairedLookup(a, t.GroupLanes[g], pair, table);
+          _PairedLookup(b, t.GroupLanes[g], pair, table);
+        } else {
+          _OctavePair(a, t.GroupLanes[g], pair, table);
+          _OctavePair(b, t.GroupLanes[g], pair, table);
+        }
       }
     }
-    _OctavePixels<PlainAlpha>(job, a, s, d, std::min<int64_t>(n, 16), levelled);
+    _OctavePixels<PlainAlpha, Paired>(job, a, s, d, std::min<int64_t>(n, 16), levelled);
     if (n > 16)
-      _OctavePixels<PlainAlpha>(job, b, s + 64, d + 64, n - 16, levelled);
+      _OctavePixels<PlainAlpha, Paired>(job, b, s + 64, d + 64, n - 16, levelled);
   }
+}
+
+// Whether a run whose positive samples lie in octaves first to last (of 0
+// to 254) goes through the tables of pairs of buckets: where every group
+// takes pairs in every one of its octaves and the tables of pairs looked
+// up (one per pair of octaves and group) are within the octave tables
+// allowed, each of them costing what one octave's table does.
+inline bool _Paired(const _LaneLevels &t, int first, int last)
+{
+  if (!_YpToneRows_PairedBuckets || t.Pairs.empty() ||
+      ((last >> 1) - (first >> 1) + 1) * t.Groups > _YpToneRows_OctaveTables)
+    return false;
+  for (int g = 0; g < t.Groups; g++) {
+    const uint16_t *unpaired = t.Unpaired.data() + (size_t)g * 256;
+    if (unpaired[last + 1] != unpaired[first])
+      return false;
+  }
+  return true;
 }
 
 // Pixels of a row with one step per bucket, in runs of 128: the levels of
@@ -646,6 +743,9 @@ _TonemapOctaves(const _TonemapJob *job, const float *s, uint8_t *d, int64_t widt
 // byte 1 is compared with the bucket's threshold code. Samples of +0 take
 // their group's level of +0; negative samples, those that are not numbers,
 // infinities and those whose byte 1 equals the code go the per-sample way.
+// A run whose octaves all take pairs of buckets goes through their tables
+// of two octaves each instead: bits 17 to 23 pick the entries, byte 3 the
+// table, and bits 9 to 16 are compared with the code; half the permutes.
 template <bool PlainAlpha>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
 _TonemapRowOctaves(const _TonemapJob *job, const float *s, uint8_t *d)
@@ -677,10 +777,12 @@ _TonemapRowOctaves(const _TonemapJob *job, const float *s, uint8_t *d)
     const uint32_t low = _Extreme16<false>(least), high = _Extreme16<true>(largest);
     // Their octaves; none when there are none.
     const int first = (int)(low >> 23), last = high ? (int)(high >> 23) : -1;
-    if ((last - first + 1) * t.Groups > _YpToneRows_OctaveTables)
+    if (last >= first && _Paired(t, first, last))
+      _TonemapOctaves<PlainAlpha, true>(job, s, d, width, first, last, levelled);
+    else if ((last - first + 1) * t.Groups > _YpToneRows_OctaveTables)
       _WidePixels<PlainAlpha>(job, s, d, width);
     else
-      _TonemapOctaves<PlainAlpha>(job, s, d, width, first, last, levelled);
+      _TonemapOctaves<PlainAlpha, false>(job, s, d, width, first, last, levelled);
   }
 }
 

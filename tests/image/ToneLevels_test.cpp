@@ -188,10 +188,11 @@ namespace {
 // is, sixteen pixels at a time where the processor can (by permutes over
 // every run's octaves, or as octaveTables allows, and by gathers) and
 // eight at a time: every byte is the one the function gives sample by
-// sample.
+// sample. With bothTables the permutes run also with the tables of pairs
+// of buckets turned off.
 void ExpectTheFunctionsBytes(const Setting &s, int64_t w, int64_t h,
                              const std::function<void(const _YpToneLevels *, uint32_t *, int64_t)> &fill,
-                             int octaveTables = 4 * 255)
+                             int octaveTables = 4 * 255, bool bothTables = false)
 {
   YpExposure e;
   Configure(s, &e);
@@ -209,16 +210,19 @@ void ExpectTheFunctionsBytes(const Setting &s, int64_t w, int64_t h,
     {
       _YpToneRows_Wide = true;
       _YpToneRows_OctaveTables = OctaveTables;
+      _YpToneRows_PairedBuckets = true;
     }
   } wideAgain;
-  static const char *const ways[] = {", by permutes", ", by gathers", ", eight pixels at a time"};
-  for (int run = 0; run < 6; run++) {
+  static const char *const ways[] = {", by permutes", ", by gathers", ", eight pixels at a time",
+                                     ", by permutes of one octave's tables"};
+  for (int run = 0; run < (bothTables ? 8 : 6); run++) {
     const int way = run / 2;
     const bool alphaFunction = run % 2 == 0;
     SCOPED_TRACE(std::string(s.Name) + (alphaFunction ? ", alpha function" : ", plain alpha") +
                  ways[way]);
-    _YpToneRows_Wide = way < 2;
-    _YpToneRows_OctaveTables = way == 0 ? octaveTables : 0;
+    _YpToneRows_Wide = way < 2 || way == 3;
+    _YpToneRows_OctaveTables = way == 0 || way == 3 ? octaveTables : 0;
+    _YpToneRows_PairedBuckets = way != 3;
     YpImage *source = YpImage_New(w, h, YpPIXEL_RGBA, 0, YRESTYPE_FLOAT32, 0);
     uint32_t *bits = (uint32_t *)(void *)source->PixelBuffers[0]->Data;
     fill(levels, bits, w * h * 4);
@@ -417,7 +421,45 @@ TEST(ToneLevels, RunsOfFewOrManyOctavesGiveTheFunctionsBytes)
         },
         // The channels hold two distinct levels: runs of up to three
         // octaves by permutes.
-        6);
+        6, true);
+}
+
+// Runs of rows in a few octaves whose buckets pair, their samples at and
+// around the thresholds of the levels there (at them, a pattern either
+// side, and 511 and 512 patterns either side, where the codes of the
+// buckets of one and of two sizes change), at the first and last patterns
+// of the buckets' pairs, with zeros of both signs, infinities, numbers
+// that are not numbers and negatives among them, in rows of two runs and a
+// short one: every byte is the one the functions give sample by sample,
+// through the tables of pairs of buckets and of one octave. Under the
+// plain curve the levels of [1/2, 1) lie too close for pairs: its runs
+// take the tables of one octave.
+TEST(ToneLevels, ThresholdsInPairedBucketsGiveTheFunctionsBytes)
+{
+  constexpr int64_t W = 300, H = 60;
+  for (int k : {0, 1, 2})
+    ExpectTheFunctionsBytes(
+        Settings[k], W, H,
+        [k](const _YpToneLevels *levels, uint32_t *bits, int64_t n) {
+          // Octaves 123 to 126: [1/16, 1).
+          for (uint32_t o = 123; o <= 126; o++)
+            EXPECT_EQ(_YpToneLevels_PairedBuckets(levels[0], o), k != 1 || o < 126)
+                << Settings[k].Name << ", octave " << o;
+          std::vector<uint32_t> values = {0x00000000u, 0x80000000u, 0x7F800000u, 0x7FC00000u,
+                                          0xFF800000u, 0xBF000000u};
+          for (uint32_t pair = (123u << 23) >> 17; pair < (127u << 23) >> 17; pair += 7)
+            for (uint32_t at : {pair << 17, (pair << 17) + 0x1FFFFu})
+              values.push_back(at);
+          for (int k = 1; k < 256; k++) {
+            const uint32_t t = levels[0].Start[k];
+            if (t >= (123u << 23) + 512 && t < (127u << 23) - 512)
+              for (int32_t near : {-512, -511, -1, 0, 1, 511, 512})
+                values.push_back(t + (uint32_t)near);
+          }
+          for (int64_t i = 0; i < n; i++)
+            bits[i] = values[(size_t)(i * 7 + i / 4) % values.size()];
+        },
+        4 * 255, true);
 }
 
 } // namespace tonelevels_test
