@@ -450,8 +450,8 @@ TEST(ToneLevels, ThresholdsInPairedBucketsGiveTheFunctionsBytes)
           for (uint32_t pair = (123u << 23) >> 17; pair < (127u << 23) >> 17; pair += 7)
             for (uint32_t at : {pair << 17, (pair << 17) + 0x1FFFFu})
               values.push_back(at);
-          for (int k = 1; k < 256; k++) {
-            const uint32_t t = levels[0].Start[k];
+          for (int level = 1; level < 256; level++) {
+            const uint32_t t = levels[0].Start[level];
             if (t >= (123u << 23) + 512 && t < (127u << 23) - 512)
               for (int32_t near : {-512, -511, -1, 0, 1, 511, 512})
                 values.push_back(t + (uint32_t)near);
