@@ -84,6 +84,17 @@ struct alignas(32) _KDEdges {
   float E1[3][4], E2[3][4];
 };
 
+// What the lanes of a triangle's references take from it, gathered once
+// per triangle while the search copy is made: its corners, mailbox key,
+// triangle and polygon, in one cache line.
+struct alignas(64) _LaneSource {
+  float Corners[3][3];
+  uint32_t Key;
+  Y3dRTriangle *Triangle;
+  const void *Polygon;
+};
+static_assert(sizeof(_LaneSource) == 64);
+
 // The KD-tree object: the exported record, then the searches' copy of the
 // nodes (half their size) and every leaf's triangles in blocks of four, in
 // node order, with the blocks' polygons and, where needed, edges.
@@ -1562,15 +1573,31 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
     }
   });
   // The edges are computed by the test where every triangle in a leaf has
-  // stored edges that are its corners' differences, bit for bit.
-  std::vector<uint32_t> keys((size_t)n);
+  // stored edges that are its corners' differences, bit for bit. Each
+  // triangle a leaf holds is gathered once, in list order, into a record of
+  // one cache line with what its lanes take: the references then read one
+  // line each from a compact array instead of the pointer, the key and two
+  // lines of a render triangle from all over memory.
+  _LaneSource *sources = (_LaneSource *)_HugeAlloc((size_t)std::max<int64_t>(n, 1) * sizeof(_LaneSource));
+  if (!sources)
+    return false;
+  const std::unique_ptr<_LaneSource, decltype(&free)> ownSources(sources, &free);
   std::atomic<bool> differences(true);
   constexpr int64_t kChunk = 65536;
   _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
     bool same = true;
     for (int64_t i = from; i < to; i++) {
-      keys[(size_t)i] = uses[(size_t)i] > 1 ? MailboxKey(tree->Primitives[i]) : kNoMailbox;
-      same = same && (uses[(size_t)i] == 0 || _EdgesAreDifferences(tree->Primitives[i]));
+      if (uses[(size_t)i] == 0)
+        continue;
+      Y3dRTriangle *tri = tree->Primitives[i];
+      _LaneSource &source = sources[i];
+      for (int c = 0; c < 3; c++)
+        for (int a = 0; a < 3; a++)
+          source.Corners[c][a] = tri->vertices[c][a];
+      source.Key = uses[(size_t)i] > 1 ? MailboxKey(tri) : kNoMailbox;
+      source.Triangle = tri;
+      source.Polygon = tri->polygon;
+      same = same && _EdgesAreDifferences(tri);
     }
     if (!same)
       differences.store(false, std::memory_order_relaxed);
@@ -1586,35 +1613,32 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   _KDBlock *const blockArray = kd->Blocks;
   const void *(*const polygons)[4] = kd->Polygons;
   _KDEdges *const edges = kd->Edges;
-  // The leaves' references are taken in order, their triangles and keys
-  // scattered: each triangle's pointer and key are asked for well ahead, the
-  // triangle itself once its pointer is in.
-  const auto write = [&](int64_t block, int k, Y3dRTriangle *tri, uint32_t key) {
+  // The leaves' references are taken in order, their records scattered:
+  // each record is asked for well ahead. A lane left over gets no record
+  // and the key UINT32_MAX; a lane with one takes its record's key.
+  const auto write = [&](int64_t block, int k, const _LaneSource *source, uint32_t key) {
     _KDBlock &b = blockArray[block];
-    CopyCorners(b, k, tri);
-    b.Key[k] = key;
-    b.Triangle[k] = tri;
-    polygons[block][k] = tri ? tri->polygon : nullptr;
-    if (edges)
+    for (int a = 0; a < 3; a++) {
+      b.A[a][k] = source ? source->Corners[0][a] : NAN;
+      b.B[a][k] = source ? source->Corners[1][a] : NAN;
+      b.C[a][k] = source ? source->Corners[2][a] : NAN;
+    }
+    b.Key[k] = source ? source->Key : key;
+    b.Triangle[k] = source ? source->Triangle : nullptr;
+    polygons[block][k] = source ? source->Polygon : nullptr;
+    if (edges) {
+      const Y3dRTriangle *tri = source ? source->Triangle : nullptr;
       for (int a = 0; a < 3; a++) {
         edges[block].E1[a][k] = tri ? tri->edge1[a] : NAN;
         edges[block].E2[a][k] = tri ? tri->edge2[a] : NAN;
       }
+    }
   };
   FillLanes(leaves, [&](int64_t i) {
     constexpr int64_t kAhead = 16;
-    if (i + 2 * kAhead < references) {
-      const int32_t q = leafPrimitives[i + 2 * kAhead];
-      _mm_prefetch((const char *)&tree->Primitives[q], _MM_HINT_T0);
-      _mm_prefetch((const char *)&keys[(size_t)q], _MM_HINT_T0);
-    }
-    if (i + kAhead < references) {
-      const char *t = (const char *)tree->Primitives[leafPrimitives[i + kAhead]];
-      _mm_prefetch(t, _MM_HINT_T0);
-      _mm_prefetch(t + 64, _MM_HINT_T0);
-    }
-    const int32_t p = leafPrimitives[i];
-    return std::pair<Y3dRTriangle *, uint32_t>(tree->Primitives[p], keys[(size_t)p]);
+    if (i + kAhead < references)
+      _mm_prefetch((const char *)&sources[leafPrimitives[i + kAhead]], _MM_HINT_T0);
+    return std::pair<const _LaneSource *, uint32_t>(&sources[leafPrimitives[i]], 0);
   }, write);
   return true;
 }
