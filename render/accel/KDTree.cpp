@@ -221,10 +221,13 @@ struct _AxisBins {
   // the counts are moved by masks rather than by branches: an edge beyond
   // it (or the bin's first) becomes the largest, the edges at the old
   // largest counted below.
-  [[gnu::always_inline]] void Add(float m, float M)
+  [[gnu::always_inline]] void Add(float m, float M) { AddIn(m, M, BinOf(m), BinOf(M)); }
+
+  // Add with the bins of m and M given (as BinOf gives them).
+  [[gnu::always_inline]] void AddIn(float m, float M, int binOfMin, int binOfMax)
   {
     int32_t fresh;
-    _Bin &first = Touch(BinOf(m), &fresh);
+    _Bin &first = Touch(binOfMin, &fresh);
     if (m == M) {
       const int32_t at = fresh | (m >= first.Largest);
       Raise(first, m, -at);
@@ -241,7 +244,7 @@ struct _AxisBins {
     first.StartsAt = (first.StartsAt & keep) + beyond + same;
     first.PlanarAt &= keep;
     Raise(first, m, -beyond);
-    _Bin &last = Touch(BinOf(M), &fresh);
+    _Bin &last = Touch(binOfMax, &fresh);
     const int32_t past = fresh | (M > last.Largest);
     last.StartsBelow += -past & (last.StartsAt + last.PlanarAt);
     last.Ends += 1 + (-past & last.PlanarAt);
@@ -553,14 +556,48 @@ struct _Builder {
     bool AddsUp[3] = {};
   };
 
+  // Each box's bins on the three axes, its minimum's then its maximum's
+  // (the fourth of each unused), as BinOf gives them: made in one pass for
+  // all axes, four at a time, and read by each axis's pass.
+  // Written before read: left uninitialised when it grows.
+  std::unique_ptr<std::array<int16_t, 8>[]> BoxBins;
+  int64_t BoxBinsRoom = 0;
+
+  void BinBoxes(const Y3dKDPrimitiveBox *boxes, int64_t n)
+  {
+    if (BoxBinsRoom < n) {
+      BoxBins.reset(new std::array<int16_t, 8>[(size_t)n]);
+      BoxBinsRoom = n;
+    }
+    const __m128 lo = _mm_setr_ps(Axes[0].Lo, Axes[1].Lo, Axes[2].Lo, 0);
+    const __m128 scale = _mm_setr_ps(Axes[0].Scale, Axes[1].Scale, Axes[2].Scale, 0);
+    const __m128 zero = _mm_setzero_ps(), most = _mm_set1_ps(1024.0f);
+    // max(f, 0) is 0 where f is not a number, as !(f >= 0) gives 0.
+    const auto bins = [&](const float *x) {
+      const __m128 f = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(x), lo), scale);
+      return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(f, zero), most));
+    };
+    for (int64_t i = 0; i < n; i++)
+      _mm_storeu_si128((__m128i *)BoxBins[(size_t)i].data(),
+                       _mm_packs_epi32(bins(boxes[i].Min), bins(boxes[i].Max)));
+  }
+
   // The three axes binned one after the other, each in a pass of its own
   // over the node's boxes: one axis's bins stay in the first-level cache,
-  // where three at once do not, and the boxes are read in order.
+  // where three at once do not, and the boxes are read in order. The boxes'
+  // bins are made first for all three.
   void BinnedAxes(const Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo, const float *hi,
                   float emptyBonus, _Axes *axes)
   {
     for (int a = 0; a < 3; a++)
-      axes->AddsUp[a] = BinnedAxis(boxes, n, lo, hi, a, &axes->Best[a], emptyBonus);
+      Axes[a].Start(lo, hi, a);
+    BinBoxes(boxes, n);
+    for (int a = 0; a < 3; a++) {
+      const std::array<int16_t, 8> *bins = BoxBins.get();
+      for (int64_t i = 0; i < n; i++)
+        Axes[a].AddIn(boxes[i].Min[a], boxes[i].Max[a], bins[i][a], bins[i][4 + a]);
+      axes->AddsUp[a] = SweepBins(n, lo, hi, a, &axes->Best[a], emptyBonus);
+    }
   }
 
   // The best plane of a binned node: as the axes would give it swept one
