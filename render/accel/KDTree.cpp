@@ -84,6 +84,17 @@ struct alignas(32) _KDEdges {
   float E1[3][4], E2[3][4];
 };
 
+// What the lanes of a triangle's references take from it, gathered once
+// per triangle while the search copy is made: its corners, mailbox key,
+// triangle and polygon, in one cache line.
+struct alignas(64) _LaneSource {
+  float Corners[3][3];
+  uint32_t Key;
+  Y3dRTriangle *Triangle;
+  const void *Polygon;
+};
+static_assert(sizeof(_LaneSource) == 64);
+
 // The KD-tree object: the exported record, then the searches' copy of the
 // nodes (half their size) and every leaf's triangles in blocks of four, in
 // node order, with the blocks' polygons and, where needed, edges.
@@ -210,10 +221,13 @@ struct _AxisBins {
   // the counts are moved by masks rather than by branches: an edge beyond
   // it (or the bin's first) becomes the largest, the edges at the old
   // largest counted below.
-  [[gnu::always_inline]] void Add(float m, float M)
+  [[gnu::always_inline]] void Add(float m, float M) { AddIn(m, M, BinOf(m), BinOf(M)); }
+
+  // Add with the bins of m and M given (as BinOf gives them).
+  [[gnu::always_inline]] void AddIn(float m, float M, int binOfMin, int binOfMax)
   {
     int32_t fresh;
-    _Bin &first = Touch(BinOf(m), &fresh);
+    _Bin &first = Touch(binOfMin, &fresh);
     if (m == M) {
       const int32_t at = fresh | (m >= first.Largest);
       Raise(first, m, -at);
@@ -230,7 +244,7 @@ struct _AxisBins {
     first.StartsAt = (first.StartsAt & keep) + beyond + same;
     first.PlanarAt &= keep;
     Raise(first, m, -beyond);
-    _Bin &last = Touch(BinOf(M), &fresh);
+    _Bin &last = Touch(binOfMax, &fresh);
     const int32_t past = fresh | (M > last.Largest);
     last.StartsBelow += -past & (last.StartsAt + last.PlanarAt);
     last.Ends += 1 + (-past & last.PlanarAt);
@@ -542,14 +556,48 @@ struct _Builder {
     bool AddsUp[3] = {};
   };
 
+  // Each box's bins on the three axes, its minimum's then its maximum's
+  // (the fourth of each unused), as BinOf gives them: made in one pass for
+  // all axes, four at a time, and read by each axis's pass.
+  // Written before read: left uninitialised when it grows.
+  std::unique_ptr<std::array<int16_t, 8>[]> BoxBins;
+  int64_t BoxBinsRoom = 0;
+
+  void BinBoxes(const Y3dKDPrimitiveBox *boxes, int64_t n)
+  {
+    if (BoxBinsRoom < n) {
+      BoxBins.reset(new std::array<int16_t, 8>[(size_t)n]);
+      BoxBinsRoom = n;
+    }
+    const __m128 lo = _mm_setr_ps(Axes[0].Lo, Axes[1].Lo, Axes[2].Lo, 0);
+    const __m128 scale = _mm_setr_ps(Axes[0].Scale, Axes[1].Scale, Axes[2].Scale, 0);
+    const __m128 zero = _mm_setzero_ps(), most = _mm_set1_ps(1024.0f);
+    // max(f, 0) is 0 where f is not a number, as !(f >= 0) gives 0.
+    const auto bins = [&](const float *x) {
+      const __m128 f = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(x), lo), scale);
+      return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(f, zero), most));
+    };
+    for (int64_t i = 0; i < n; i++)
+      _mm_storeu_si128((__m128i *)BoxBins[(size_t)i].data(),
+                       _mm_packs_epi32(bins(boxes[i].Min), bins(boxes[i].Max)));
+  }
+
   // The three axes binned one after the other, each in a pass of its own
   // over the node's boxes: one axis's bins stay in the first-level cache,
-  // where three at once do not, and the boxes are read in order.
+  // where three at once do not, and the boxes are read in order. The boxes'
+  // bins are made first for all three.
   void BinnedAxes(const Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo, const float *hi,
                   float emptyBonus, _Axes *axes)
   {
     for (int a = 0; a < 3; a++)
-      axes->AddsUp[a] = BinnedAxis(boxes, n, lo, hi, a, &axes->Best[a], emptyBonus);
+      Axes[a].Start(lo, hi, a);
+    BinBoxes(boxes, n);
+    for (int a = 0; a < 3; a++) {
+      const std::array<int16_t, 8> *bins = BoxBins.get();
+      for (int64_t i = 0; i < n; i++)
+        Axes[a].AddIn(boxes[i].Min[a], boxes[i].Max[a], bins[i][a], bins[i][4 + a]);
+      axes->AddsUp[a] = SweepBins(n, lo, hi, a, &axes->Best[a], emptyBonus);
+    }
   }
 
   // The best plane of a binned node: as the axes would give it swept one
@@ -1562,15 +1610,31 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
     }
   });
   // The edges are computed by the test where every triangle in a leaf has
-  // stored edges that are its corners' differences, bit for bit.
-  std::vector<uint32_t> keys((size_t)n);
+  // stored edges that are its corners' differences, bit for bit. Each
+  // triangle a leaf holds is gathered once, in list order, into a record of
+  // one cache line with what its lanes take: the references then read one
+  // line each from a compact array instead of the pointer, the key and two
+  // lines of a render triangle from all over memory.
+  _LaneSource *sources = (_LaneSource *)_HugeAlloc((size_t)std::max<int64_t>(n, 1) * sizeof(_LaneSource));
+  if (!sources)
+    return false;
+  const std::unique_ptr<_LaneSource, decltype(&free)> ownSources(sources, &free);
   std::atomic<bool> differences(true);
   constexpr int64_t kChunk = 65536;
   _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
     bool same = true;
     for (int64_t i = from; i < to; i++) {
-      keys[(size_t)i] = uses[(size_t)i] > 1 ? MailboxKey(tree->Primitives[i]) : kNoMailbox;
-      same = same && (uses[(size_t)i] == 0 || _EdgesAreDifferences(tree->Primitives[i]));
+      if (uses[(size_t)i] == 0)
+        continue;
+      Y3dRTriangle *tri = tree->Primitives[i];
+      _LaneSource &source = sources[i];
+      for (int c = 0; c < 3; c++)
+        for (int a = 0; a < 3; a++)
+          source.Corners[c][a] = tri->vertices[c][a];
+      source.Key = uses[(size_t)i] > 1 ? MailboxKey(tri) : kNoMailbox;
+      source.Triangle = tri;
+      source.Polygon = tri->polygon;
+      same = same && _EdgesAreDifferences(tri);
     }
     if (!same)
       differences.store(false, std::memory_order_relaxed);
@@ -1586,35 +1650,32 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   _KDBlock *const blockArray = kd->Blocks;
   const void *(*const polygons)[4] = kd->Polygons;
   _KDEdges *const edges = kd->Edges;
-  // The leaves' references are taken in order, their triangles and keys
-  // scattered: each triangle's pointer and key are asked for well ahead, the
-  // triangle itself once its pointer is in.
-  const auto write = [&](int64_t block, int k, Y3dRTriangle *tri, uint32_t key) {
+  // The leaves' references are taken in order, their records scattered:
+  // each record is asked for well ahead. A lane left over gets no record
+  // and the key UINT32_MAX; a lane with one takes its record's key.
+  const auto write = [&](int64_t block, int k, const _LaneSource *source, uint32_t key) {
     _KDBlock &b = blockArray[block];
-    CopyCorners(b, k, tri);
-    b.Key[k] = key;
-    b.Triangle[k] = tri;
-    polygons[block][k] = tri ? tri->polygon : nullptr;
-    if (edges)
+    for (int a = 0; a < 3; a++) {
+      b.A[a][k] = source ? source->Corners[0][a] : NAN;
+      b.B[a][k] = source ? source->Corners[1][a] : NAN;
+      b.C[a][k] = source ? source->Corners[2][a] : NAN;
+    }
+    b.Key[k] = source ? source->Key : key;
+    b.Triangle[k] = source ? source->Triangle : nullptr;
+    polygons[block][k] = source ? source->Polygon : nullptr;
+    if (edges) {
+      const Y3dRTriangle *tri = source ? source->Triangle : nullptr;
       for (int a = 0; a < 3; a++) {
         edges[block].E1[a][k] = tri ? tri->edge1[a] : NAN;
         edges[block].E2[a][k] = tri ? tri->edge2[a] : NAN;
       }
+    }
   };
   FillLanes(leaves, [&](int64_t i) {
     constexpr int64_t kAhead = 16;
-    if (i + 2 * kAhead < references) {
-      const int32_t q = leafPrimitives[i + 2 * kAhead];
-      _mm_prefetch((const char *)&tree->Primitives[q], _MM_HINT_T0);
-      _mm_prefetch((const char *)&keys[(size_t)q], _MM_HINT_T0);
-    }
-    if (i + kAhead < references) {
-      const char *t = (const char *)tree->Primitives[leafPrimitives[i + kAhead]];
-      _mm_prefetch(t, _MM_HINT_T0);
-      _mm_prefetch(t + 64, _MM_HINT_T0);
-    }
-    const int32_t p = leafPrimitives[i];
-    return std::pair<Y3dRTriangle *, uint32_t>(tree->Primitives[p], keys[(size_t)p]);
+    if (i + kAhead < references)
+      _mm_prefetch((const char *)&sources[leafPrimitives[i + kAhead]], _MM_HINT_T0);
+    return std::pair<const _LaneSource *, uint32_t>(&sources[leafPrimitives[i]], 0);
   }, write);
   return true;
 }

@@ -57,8 +57,9 @@ inline int64_t BlocksFor(int64_t count)
 }
 
 // Copies every leaf's triangles into lanes on the thread set: lane(i) gives
-// entry i of the source list as its triangle and key, write(block, k, tri,
-// key) fills lane k of a block (tri null for a lane left over).
+// entry i of the source list as its triangle (or a record of it) and key,
+// write(block, k, tri, key) fills lane k of a block (tri null for a lane
+// left over).
 template <typename Lane, typename Write>
 void FillLanes(const std::vector<LeafSpan> &leaves, Lane lane, Write write)
 {
@@ -83,7 +84,7 @@ void FillLanes(const std::vector<LeafSpan> &leaves, Lane lane, Write write)
         const int64_t block = leaf.Block + i / 4;
         const int k = (int)(i % 4);
         if (i >= leaf.Count) {
-          write(block, k, (Y3dRTriangle *)nullptr, UINT32_MAX);
+          write(block, k, decltype(lane(leaf.First).first){}, UINT32_MAX);
           continue;
         }
         const auto [tri, key] = lane(leaf.First + i);
