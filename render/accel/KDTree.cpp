@@ -1575,7 +1575,8 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
       const uint32_t above = flags >> 2, aboveFlags = tree->Nodes[above].Flags;
       const uint32_t first = kd->Search[above].FirstBlock, m = aboveFlags >> 2;
       if ((aboveFlags & 3) == 3 && m <= kAboveCountMask && first < (1u << (32 - kAboveFirstShift)))
-        kd->Search[i].Flags = (flags & 3) | kAboveLeaf | m << kAboveCountShift | first << kAboveFirstShift;
+        kd->Search[i].Flags =
+            (flags & 3) | kAboveLeaf | m << kAboveCountShift | first << kAboveFirstShift;
       else
         kd->Search[i].Flags = (flags & 3) | above << kAboveShift;
     }
