@@ -55,15 +55,16 @@ struct _Bin {
   float Largest;
 };
 
-// A node of the searches' copy, at the index of its exported node: the
-// split position, or the leaf's first triangle block. A leaf's flags are
-// as exported (3, the count above). An inner node's hold the axis in the
-// low two bits, then either the index of the child above (kAboveLeaf
+// A node of the searches' copy, in the exported nodes' order: the split
+// position, or the leaf's first triangle block. A leaf's flags are as
+// exported (3, the count above). An inner node's hold the axis in the low
+// two bits, then either the copy's index of the child above (kAboveLeaf
 // clear) or, where that child is a leaf of few triangles whose blocks lie
-// early enough, the leaf itself: its count and first block. A walk going
-// above then reads the leaf's blocks straight away, and can ask for them
-// when it puts the leaf on its stack, instead of waiting first for the
-// leaf's node from a far part of the array.
+// early enough, the leaf itself: its count and first block (the leaf then
+// has no node in the copy). A walk going above then reads the leaf's
+// blocks straight away, and can ask for them when it puts the leaf on its
+// stack, instead of waiting first for the leaf's node from a far part of
+// the array.
 struct _SearchNode {
   union {
     float Split;
@@ -1519,9 +1520,6 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   const int64_t count = tree->NextFreeNodeIndex, n = tree->NumOfPrimitives;
   if (count > kMaxSearchNodes)
     return false;
-  kd->Search = (_SearchNode *)_HugeAlloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode));
-  if (!kd->Search)
-    return false;
   // The nodes in chunks on the thread set: each chunk's leaves, references
   // and blocks counted first, so that each knows where its leaves start.
   struct Counts {
@@ -1549,11 +1547,13 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   if (blocks > (int64_t)UINT32_MAX || chunks.back().References != references)
     return false;
   std::vector<LeafSpan> leaves((size_t)chunks.back().Leaves);
+  // The nodes at their exported indices first.
+  std::vector<_SearchNode> full((size_t)count);
   _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
     Counts at = chunks[(size_t)(from / kNodeChunk)];
     for (int64_t i = from; i < to; i++) {
       const Y3dKDTreeNode &node = tree->Nodes[i];
-      _SearchNode &search = kd->Search[i];
+      _SearchNode &search = full[(size_t)i];
       search.Flags = node.Flags;
       if ((node.Flags & 3) != 3) {
         search.Split = node.Split;
@@ -1567,18 +1567,51 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
     }
   });
   // The inner nodes' children above, once every leaf knows its first block.
+  // A leaf kept in its parent is left out of the searches' copy (the walk
+  // never reads its node), which packs the others closer; the child below
+  // still follows its parent, as no child below is a leaf left out.
+  std::vector<uint8_t> kept((size_t)count, 1);
   _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
     for (int64_t i = from; i < to; i++) {
       const uint32_t flags = tree->Nodes[i].Flags;
       if ((flags & 3) == 3)
         continue;
       const uint32_t above = flags >> 2, aboveFlags = tree->Nodes[above].Flags;
-      const uint32_t first = kd->Search[above].FirstBlock, m = aboveFlags >> 2;
-      if ((aboveFlags & 3) == 3 && m <= kAboveCountMask && first < (1u << (32 - kAboveFirstShift)))
-        kd->Search[i].Flags =
+      const uint32_t first = full[above].FirstBlock, m = aboveFlags >> 2;
+      const bool fits = m <= kAboveCountMask && first < (1u << (32 - kAboveFirstShift));
+      if ((aboveFlags & 3) == 3 && fits) {
+        full[(size_t)i].Flags =
             (flags & 3) | kAboveLeaf | m << kAboveCountShift | first << kAboveFirstShift;
-      else
-        kd->Search[i].Flags = (flags & 3) | above << kAboveShift;
+        kept[above] = 0;
+      }
+    }
+  });
+  std::vector<int64_t> keptBefore(chunks.size());
+  _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
+    keptBefore[(size_t)(from / kNodeChunk) + 1] =
+        std::count(kept.begin() + from, kept.begin() + to, (uint8_t)1);
+  });
+  for (size_t c = 1; c < keptBefore.size(); c++)
+    keptBefore[c] += keptBefore[c - 1];
+  std::vector<uint32_t> index((size_t)count);
+  _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
+    int64_t at = keptBefore[(size_t)(from / kNodeChunk)];
+    for (int64_t i = from; i < to; i++)
+      index[(size_t)i] = (uint32_t)(kept[(size_t)i] ? at++ : at);
+  });
+  kd->Search = (_SearchNode *)_HugeAlloc(
+      (size_t)std::max<int64_t>(keptBefore.back(), 1) * sizeof(_SearchNode));
+  if (!kd->Search)
+    return false;
+  _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; i++) {
+      if (!kept[(size_t)i])
+        continue;
+      _SearchNode node = full[(size_t)i];
+      const uint32_t flags = tree->Nodes[i].Flags;
+      if ((flags & 3) != 3 && kept[flags >> 2])
+        node.Flags = (flags & 3) | index[flags >> 2] << kAboveShift;
+      kd->Search[index[(size_t)i]] = node;
     }
   });
   // A triangle that lies in one leaf cannot meet the same ray twice: it is
