@@ -55,8 +55,16 @@ struct _Bin {
   float Largest;
 };
 
-// A node of the searches' copy, at the index of its exported node: the
-// split position, or the leaf's first triangle block.
+// A node of the searches' copy, in the exported nodes' order: the split
+// position, or the leaf's first triangle block. A leaf's flags are as
+// exported (3, the count above). An inner node's hold the axis in the low
+// two bits, then either the copy's index of the child above (kAboveLeaf
+// clear) or, where that child is a leaf of few triangles whose blocks lie
+// early enough, the leaf itself: its count and first block (the leaf then
+// has no node in the copy). A walk going above then reads the leaf's
+// blocks straight away, and can ask for them when it puts the leaf on its
+// stack, instead of waiting first for the leaf's node from a far part of
+// the array.
 struct _SearchNode {
   union {
     float Split;
@@ -64,6 +72,16 @@ struct _SearchNode {
   };
   uint32_t Flags;
 };
+
+enum : uint32_t {
+  kAboveLeaf = 4,
+  kAboveShift = 3,
+  kAboveCountShift = 3,
+  kAboveCountMask = 31,
+  kAboveFirstShift = 8,
+};
+// Where an inner node's child above is kept as an index, it has 29 bits.
+constexpr int64_t kMaxSearchNodes = (int64_t)1 << (32 - kAboveShift);
 
 // Four of a leaf's triangles as the searches test them, one per lane (each
 // leaf starts a block; lanes left over hold no triangle): the corners, the
@@ -1548,8 +1566,7 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
 {
   const Y3dKDTree *tree = &kd->Public;
   const int64_t count = tree->NextFreeNodeIndex, n = tree->NumOfPrimitives;
-  kd->Search = (_SearchNode *)_HugeAlloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode));
-  if (!kd->Search)
+  if (count > kMaxSearchNodes)
     return false;
   // The nodes in chunks on the thread set: each chunk's leaves, references
   // and blocks counted first, so that each knows where its leaves start.
@@ -1578,11 +1595,13 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   if (blocks > (int64_t)UINT32_MAX || chunks.back().References != references)
     return false;
   std::vector<LeafSpan> leaves((size_t)chunks.back().Leaves);
+  // The nodes at their exported indices first.
+  std::vector<_SearchNode> full((size_t)count);
   _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
     Counts at = chunks[(size_t)(from / kNodeChunk)];
     for (int64_t i = from; i < to; i++) {
       const Y3dKDTreeNode &node = tree->Nodes[i];
-      _SearchNode &search = kd->Search[i];
+      _SearchNode &search = full[(size_t)i];
       search.Flags = node.Flags;
       if ((node.Flags & 3) != 3) {
         search.Split = node.Split;
@@ -1593,6 +1612,54 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
       leaves[(size_t)at.Leaves++] = {at.References, m, at.Blocks};
       at.References += m;
       at.Blocks += BlocksFor(m);
+    }
+  });
+  // The inner nodes' children above, once every leaf knows its first block.
+  // A leaf kept in its parent is left out of the searches' copy (the walk
+  // never reads its node), which packs the others closer; the child below
+  // still follows its parent, as no child below is a leaf left out.
+  std::vector<uint8_t> kept((size_t)count, 1);
+  _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; i++) {
+      const uint32_t flags = tree->Nodes[i].Flags;
+      if ((flags & 3) == 3)
+        continue;
+      const uint32_t above = flags >> 2, aboveFlags = tree->Nodes[above].Flags;
+      const uint32_t first = full[above].FirstBlock, m = aboveFlags >> 2;
+      const bool fits = m <= kAboveCountMask && first < (1u << (32 - kAboveFirstShift));
+      if ((aboveFlags & 3) == 3 && fits) {
+        full[(size_t)i].Flags =
+            (flags & 3) | kAboveLeaf | m << kAboveCountShift | first << kAboveFirstShift;
+        kept[above] = 0;
+      }
+    }
+  });
+  std::vector<int64_t> keptBefore(chunks.size());
+  _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
+    keptBefore[(size_t)(from / kNodeChunk) + 1] =
+        std::count(kept.begin() + from, kept.begin() + to, (uint8_t)1);
+  });
+  for (size_t c = 1; c < keptBefore.size(); c++)
+    keptBefore[c] += keptBefore[c - 1];
+  std::vector<uint32_t> index((size_t)count);
+  _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
+    int64_t at = keptBefore[(size_t)(from / kNodeChunk)];
+    for (int64_t i = from; i < to; i++)
+      index[(size_t)i] = (uint32_t)(kept[(size_t)i] ? at++ : at);
+  });
+  kd->Search = (_SearchNode *)_HugeAlloc(
+      (size_t)std::max<int64_t>(keptBefore.back(), 1) * sizeof(_SearchNode));
+  if (!kd->Search)
+    return false;
+  _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; i++) {
+      if (!kept[(size_t)i])
+        continue;
+      _SearchNode node = full[(size_t)i];
+      const uint32_t flags = tree->Nodes[i].Flags;
+      if ((flags & 3) != 3 && kept[flags >> 2])
+        node.Flags = (flags & 3) | index[flags >> 2] << kAboveShift;
+      kd->Search[index[(size_t)i]] = node;
     }
   });
   // A triangle that lies in one leaf cannot meet the same ray twice: it is
@@ -1680,14 +1747,18 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   return true;
 }
 
-// One entry of the traversal stack: a node with the distance and point where
-// the ray enters it, and the record below it.
+// One entry of the traversal stack: a node (or, Node null, the leaf of
+// Count triangles from block First; Count kNoLeaf past the tree's end) with
+// the distance and point where the ray enters it, and the record below it.
 struct _StackEntry {
   const _SearchNode *Node;
   float T;
   float Point[3];
   int Previous;
+  uint32_t First, Count;
 };
+
+constexpr uint32_t kNoLeaf = UINT32_MAX;
 
 // Clips the ray to the tree's bounds (slab method over the moving axes).
 bool _Clip(const Y3dKDTree *tree, const Y3dRay *ray, float *entry, float *exit)
@@ -1862,17 +1933,31 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
   const RayLanes lanes(ray, w);
   _StackEntry stack[kStackSize];
   int en = 0, ex = 1;
-  stack[en] = {kd->Search, entry, {o[0], o[1], o[2]}, -1};
-  stack[ex] = {nullptr, exit, {o[0] + exit * d[0], o[1] + exit * d[1], o[2] + exit * d[2]}, -1};
+  stack[en] = {kd->Search, entry, {o[0], o[1], o[2]}, -1, 0, 0};
+  stack[ex] = {nullptr, exit, {o[0] + exit * d[0], o[1] + exit * d[1], o[2] + exit * d[2]}, -1,
+               0, kNoLeaf};
   Closest best;
   const _SearchNode *node = kd->Search;
+  uint32_t first = 0, count = 0;
   for (;;) {
     if (stack[en].T > (S == Search::Shadow ? maxDistance : 1e30f))
       return 0;
-    while ((node->Flags & 3) != 3) {
-      const int a = (int)(node->Flags & 3);
+    // Down to a leaf: node null once it is found (first, count).
+    while (node) {
+      const uint32_t flags = node->Flags;
+      const int a = (int)(flags & 3);
+      if (a == 3) {
+        first = node->FirstBlock;
+        count = flags >> 2;
+        break;
+      }
       const float p = node->Split;
-      const _SearchNode *below = node + 1, *above = kd->Search + (node->Flags >> 2);
+      // The child above: its node, or null for a leaf kept in this one.
+      const bool aboveLeaf = flags & kAboveLeaf;
+      const _SearchNode *below = node + 1,
+                        *above = aboveLeaf ? nullptr : kd->Search + (flags >> kAboveShift);
+      const uint32_t aboveFirst = flags >> kAboveFirstShift,
+                     aboveCount = (flags >> kAboveCountShift) & kAboveCountMask;
       const float in = stack[en].Point[a], out = stack[ex].Point[a];
       bool toBelow, toAbove;
       if (d[a] == 0) {
@@ -1885,10 +1970,15 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
       }
       if (toBelow != toAbove) {
         node = toBelow ? below : above;
+        first = aboveFirst;
+        count = aboveCount;
         continue;
       }
-      const _SearchNode *far = d[a] > 0 ? above : below;
-      node = d[a] > 0 ? below : above;
+      const bool forward = d[a] > 0;
+      const _SearchNode *far = forward ? above : below;
+      node = forward ? below : above;
+      first = aboveFirst;
+      count = aboveCount;
       if (ex + 2 >= kStackSize)       // the next record may skip the entry's slot
         return 0;
       float t = (p - o[a]) * ray->InvDirection[a];
@@ -1901,17 +1991,21 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
         ex++;
       const int a1 = (a + 1) % 3, a2 = (a + 2) % 3;
       _StackEntry &e = stack[ex];
-      _mm_prefetch((const char *)far, _MM_HINT_T0);
+      if (far)
+        _mm_prefetch((const char *)far, _MM_HINT_T0);
+      else if (aboveCount)
+        _mm_prefetch((const char *)(kd->Blocks + aboveFirst), _MM_HINT_T0);
       e.Node = far;
       e.T = t;
       e.Point[a] = p;
       e.Point[a1] = o[a1] + t * d[a1];
       e.Point[a2] = o[a2] + t * d[a2];
       e.Previous = previous;
+      e.First = aboveFirst;
+      e.Count = aboveCount;
     }
 
-    const uint32_t count = node->Flags >> 2;
-    const int64_t first = node->FirstBlock, blocks = BlocksFor(count);
+    const int64_t blocks = BlocksFor(count);
     // The leaf's blocks are read one after the other: ask for all at once,
     // with their polygons only when one is excluded and their edges only
     // where they are kept.
@@ -1933,7 +2027,9 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
     }
     en = ex;
     node = stack[ex].Node;
-    if (!node)
+    first = stack[ex].First;
+    count = stack[ex].Count;
+    if (!node && count == kNoLeaf)
       return 0;
     ex = stack[en].Previous;
   }

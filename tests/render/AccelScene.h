@@ -63,6 +63,21 @@ inline std::vector<Tri> Soup(size_t n, float size, uint32_t seed)
   return tris;
 }
 
+// A soup with towers of 40 copies of one flat triangle, which no split
+// divides: leaves of many triangles.
+inline std::vector<Tri> TowerSoup()
+{
+  std::vector<Tri> tris = Soup(2000, 0.03f, 53);
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) {
+      const float x = 0.1f + 0.25f * (float)i, z = 0.12f + 0.25f * (float)j;
+      for (int k = 0; k < 40; k++)
+        tris.push_back({{{x - 0.01f, 0.5f, z - 0.01f}, {x + 0.01f, 0.5f, z - 0.01f},
+                         {x, 0.5f, z + 0.01f}}});
+    }
+  return tris;
+}
+
 inline Y3dRay Ray(const float o[3], const float d[3])
 {
   Y3dRay r;

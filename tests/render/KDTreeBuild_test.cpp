@@ -528,6 +528,7 @@ TEST(KDTreeSearch, SameAnswersAsBefore)
     }
   const std::vector<Y3dRay> random = Rays(mesh, 3000, 29);
   const std::vector<Tri> soup = Soup(6000, 0.03f, 31);
+  const std::vector<Tri> towers = TowerSoup();
   const struct {
     const char *What;
     const std::vector<Tri> &Tris;
@@ -537,6 +538,8 @@ TEST(KDTreeSearch, SameAnswersAsBefore)
     {"mesh, rays at corners", mesh, atCorners, 15304332062840057759ull},
     {"mesh, random rays", mesh, random, 13275357622488649323ull},
     {"soup, random rays", soup, Rays(soup, 3000, 37), 5385117742899224171ull},
+    // Leaves of more triangles than an inner node keeps of a child leaf.
+    {"towers, random rays", towers, Rays(towers, 3000, 59), 2482986344652325412ull},
   };
   for (const auto &c : cases)
     EXPECT_EQ(SearchDigest(c.Tris, c.Rays), c.Digest) << c.What;
