@@ -508,6 +508,32 @@ __attribute__((target("avx512f"), always_inline)) inline __m512i _Insert256(__m5
   return _mm512_maskz_inserti64x4(0xFF, a, b, 1);
 }
 
+// The least (or the largest) of sixteen numbers without sign.
+template <bool Largest>
+__attribute__((target("avx512f,avx2"), always_inline)) inline uint32_t _Extreme16(__m512i v)
+{
+  auto pick = [](__m128i a, __m128i b) __attribute__((target("avx2"))) {
+    return Largest ? _mm_max_epu32(a, b) : _mm_min_epu32(a, b);
+  };
+  const __m256i h = Largest ? _mm256_max_epu32(_Low256(v), _mm512_maskz_extracti64x4_epi64(0xF, v, 1))
+                            : _mm256_min_epu32(_Low256(v), _mm512_maskz_extracti64x4_epi64(0xF, v, 1));
+  __m128i q = pick(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
+  q = pick(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(1, 0, 3, 2)));
+  q = pick(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(2, 3, 0, 1)));
+  return (uint32_t)_mm_cvtsi128_si32(q);
+}
+
+// The least and the largest of the samples on the lanes that are above +0
+// and finite, into least and largest.
+__attribute__((target("avx512f"), always_inline)) inline void _Range16(__mmask16 lanes, __m512i v,
+                                                                      __m512i &least, __m512i &largest)
+{
+  const __mmask16 positive = _mm512_mask_cmplt_epu32_mask(
+      lanes, _mm512_sub_epi32(v, _mm512_set1_epi32(1)), _mm512_set1_epi32(0x7F7FFFFF));
+  least = _mm512_mask_min_epu32(least, positive, least, v);
+  largest = _mm512_mask_max_epu32(largest, positive, largest, v);
+}
+
 // The bytes of samples 0 to 31 from two registers: bytes 2 of the
 // samples, then bytes 3 (High); bytes 1, then bytes 0 (Low).
 struct _ByteOrders {
@@ -529,14 +555,11 @@ struct _OctaveBlock {
   __m512i v[4], b1, b2, b3, even, evenCode, odd, oddCode;
   __m512i pairIndex; // with the tables of pairs of buckets: the entries' index
   __mmask64 zero, upper;
-  __mmask64 covered; // the samples through levels above +0 and finite
 };
 
-// The samples of n pixels (16 at most) from s and their bytes; levelled:
-// the samples of the channels through levels.
+// The samples of n pixels (16 at most) from s and their bytes.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
-_OctaveBytes(const float *s, int64_t n, __m512i high, __m512i low, uint64_t levelled,
-             _OctaveBlock &b)
+_OctaveBytes(const float *s, int64_t n, __m512i high, __m512i low, _OctaveBlock &b)
 {
   _Load16(s, n, b.v);
   const __m512i p01 = _mm512_permutex2var_epi8(b.v[0], high, b.v[1]);
@@ -550,42 +573,7 @@ _OctaveBytes(const float *s, int64_t n, __m512i high, __m512i low, uint64_t leve
   const __m512i any = _mm512_ternarylogic_epi32(b0, b.b1, b.b2, 0xFE);
   b.zero = _mm512_testn_epi8_mask(any, any) & _mm512_testn_epi8_mask(b.b3, b.b3);
   b.upper = _mm512_movepi8_mask(b.b2); // the odd octaves
-  // Negative samples and those of exponent 255 go the per-sample way; the
-  // others are in the octaves looked up.
-  const __mmask64 sign = _mm512_movepi8_mask(b.b3);
-  const __mmask64 top = _mm512_cmpeq_epi8_mask(b.b3, _mm512_set1_epi8(0x7F)) & b.upper;
-  b.covered = levelled & ~b.zero & ~sign & ~top;
   b.even = b.evenCode = b.odd = b.oddCode = b.b2;
-}
-
-// The least and the largest octave (exponent) of the covered samples of two
-// blocks, into first and last; last below first when none is covered.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
-_OctaveRange(const _OctaveBlock &a, const _OctaveBlock &b, int &first, int &last)
-{
-  // A sample's octave is byte 3 (without the sign) doubled, one more with
-  // the exponent's low bit. Both extremes as largest values: the least
-  // octave is 255 less the largest of 255 less the octaves; lanes not
-  // covered are 0 in both.
-  const __m512i ones = _mm512_set1_epi8(-1);
-  const __m512i doubledA = _mm512_add_epi8(a.b3, a.b3), doubledB = _mm512_add_epi8(b.b3, b.b3);
-  const __m512i oa = _mm512_mask_sub_epi8(doubledA, a.upper, doubledA, ones);
-  const __m512i ob = _mm512_mask_sub_epi8(doubledB, b.upper, doubledB, ones);
-  const __m512i up = _mm512_max_epu8(_mm512_maskz_mov_epi8(a.covered, oa),
-                                     _mm512_maskz_mov_epi8(b.covered, ob));
-  const __m512i down = _mm512_max_epu8(_mm512_maskz_mov_epi8(a.covered, _mm512_xor_si512(oa, ones)),
-                                       _mm512_maskz_mov_epi8(b.covered, _mm512_xor_si512(ob, ones)));
-  // The largest of each in byte 0 of 128-bit lane 0 (up) and lane 2 (down).
-  __m512i m = _mm512_max_epu8(_mm512_maskz_shuffle_i64x2(0xFF, up, down, _MM_SHUFFLE(1, 0, 1, 0)),
-                              _mm512_maskz_shuffle_i64x2(0xFF, up, down, _MM_SHUFFLE(3, 2, 3, 2)));
-  m = _mm512_max_epu8(m, _mm512_maskz_shuffle_i64x2(0xFF, m, m, _MM_SHUFFLE(2, 3, 0, 1)));
-  m = _mm512_max_epu8(m, _mm512_maskz_shuffle_epi32(_AllLanes, m, _MM_PERM_BADC));
-  m = _mm512_max_epu8(m, _mm512_maskz_shuffle_epi32(_AllLanes, m, _MM_PERM_CDAB));
-  m = _mm512_max_epu8(m, _Srl16(m, 16));
-  m = _mm512_max_epu8(m, _mm512_maskz_srli_epi16(~0u, m, 8));
-  last = _mm512_cvtsi512_si32(m) & 0xFF;
-  const __m512i downs = _mm512_maskz_shuffle_i64x2(0xFF, m, m, _MM_SHUFFLE(2, 2, 2, 2));
-  first = 255 - (_mm512_cvtsi512_si32(downs) & 0xFF);
 }
 
 // The entries of the block's samples of a pair of octaves on the lanes.
@@ -641,7 +629,11 @@ _OctavePixels(const _TonemapJob *job, const _OctaveBlock &b, const float *s, uin
   const _LaneLevels &t = *job->LaneLevels;
   __m512i levels = Paired ? b.even : _mm512_mask_blend_epi8(b.upper, b.even, b.odd);
   const __m512i codes = Paired ? b.evenCode : _mm512_mask_blend_epi8(b.upper, b.evenCode, b.oddCode);
-  const __mmask64 covered = b.covered;
+  // Negative samples and those of exponent 255 go the per-sample way;
+  // the others are in the octaves looked up.
+  const __mmask64 sign = _mm512_movepi8_mask(b.b3);
+  const __mmask64 top = _mm512_cmpeq_epi8_mask(b.b3, _mm512_set1_epi8(0x7F)) & b.upper;
+  const __mmask64 covered = levelled & ~b.zero & ~sign & ~top;
   // One level more above the code.
   levels = _mm512_mask_sub_epi8(levels, _mm512_mask_cmpgt_epu8_mask(covered, b.b1, codes), levels,
                                 _mm512_set1_epi8(-1));
@@ -675,38 +667,54 @@ _OctavePixels(const _TonemapJob *job, const _OctaveBlock &b, const float *s, uin
   }
 }
 
-// The entries of two blocks of the row looked up in the octaves' tables of
-// octaves first to last (Paired: their tables of pairs of buckets), so that
-// each table read serves both.
-template <bool Paired>
+// The row's pixels through the octaves' tables of octaves first to last
+// (Paired: their tables of pairs of buckets), thirty-two at a time, so that
+// each table read serves two blocks.
+template <bool PlainAlpha, bool Paired>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
-_LookUpOctaves(const _LaneLevels &t, _OctaveBlock &a, _OctaveBlock &b, int first, int last)
+_TonemapOctaves(const _TonemapJob *job, const float *s, uint8_t *d, int64_t width, int first,
+                int last, uint64_t levelled)
 {
+  const _LaneLevels &t = *job->LaneLevels;
+  const __m512i high = _mm512_load_si512(_ByteOrder.High), low = _mm512_load_si512(_ByteOrder.Low);
   // Pairs whose odd octave (255) has no table stop before it: such lanes
   // are never covered.
   last = std::min(last, 254);
-  for (int g = 0; g < t.Groups; g++) {
-    const uint8_t *tables =
-        Paired ? t.Pairs.data() + (size_t)g * 128 * 256 : t.Octaves.data() + (size_t)g * 255 * 256;
-    for (int pair = first >> 1; pair <= last >> 1; pair++) {
-      __m512i table[8];
-      const uint8_t *at = tables + (size_t)pair * (Paired ? 256 : 512);
-      const int parts = Paired ? 4 : 2 * pair + 1 < 255 ? 8 : 4;
+  for (int64_t x = 0; x < width; x += 32, s += 128, d += 128) {
+    const int64_t n = std::min<int64_t>(width - x, 32);
+    _OctaveBlock a, b;
+    _OctaveBytes(s, std::min<int64_t>(n, 16), high, low, a);
+    _OctaveBytes(s + 64, std::max<int64_t>(n - 16, 0), high, low, b);
+    if constexpr (Paired) {
+      _PairedBytes(a);
+      _PairedBytes(b);
+    }
+    for (int g = 0; g < t.Groups; g++) {
+      const uint8_t *tables =
+          Paired ? t.Pairs.data() + (size_t)g * 128 * 256 : t.Octaves.data() + (size_t)g * 255 * 256;
+      for (int pair = first >> 1; pair <= last >> 1; pair++) {
+        __m512i table[8];
+        const uint8_t *at = tables + (size_t)pair * (Paired ? 256 : 512);
+        const int parts = Paired ? 4 : 2 * pair + 1 < 255 ? 8 : 4;
 #pragma GCC unroll 8
-      for (int i = 0; i < (Paired ? 4 : 8); i++)
-        table[i] = i < parts ? _mm512_loadu_si512(at + 64 * i) : _mm512_setzero_si512();
-      if constexpr (Paired) {
-        _PairedLookup(a, t.GroupLanes[g], pair, table);
-        _PairedLookup(b, t.GroupLanes[g], pair, table);
-      } else {
-        _OctavePair(a, t.GroupLanes[g], pair, table);
-        _OctavePair(b, t.GroupLanes[g], pair, table);
+        for (int i = 0; i < (Paired ? 4 : 8); i++)
+          table[i] = i < parts ? _mm512_loadu_si512(at + 64 * i) : _mm512_setzero_si512();
+        if constexpr (Paired) {
+          _PairedLookup(a, t.GroupLanes[g], pair, table);
+          _PairedLookup(b, t.GroupLanes[g], pair, table);
+        } else {
+          _OctavePair(a, t.GroupLanes[g], pair, table);
+          _OctavePair(b, t.GroupLanes[g], pair, table);
+        }
       }
     }
+    _OctavePixels<PlainAlpha, Paired>(job, a, s, d, std::min<int64_t>(n, 16), levelled);
+    if (n > 16)
+      _OctavePixels<PlainAlpha, Paired>(job, b, s + 64, d + 64, n - 16, levelled);
   }
 }
 
-// Whether pixels whose positive samples lie in octaves first to last (of 0
+// Whether a run whose positive samples lie in octaves first to last (of 0
 // to 254) goes through the tables of pairs of buckets: where every group
 // takes pairs in every one of its octaves and the tables of pairs looked
 // up (one per pair of octaves and group) are within the octave tables
@@ -724,22 +732,20 @@ inline bool _Paired(const _LaneLevels &t, int first, int last)
   return true;
 }
 
-// Pixels of a row with one step per bucket, thirty-two at a time: the
-// levels of those whose positive samples span few octaves looked up in the
-// octaves' tables by byte permutes, a pair of them per octave and table for
-// 64 samples, where a gather per sample costs more; those that span more
-// octave tables than _YpToneRows_OctaveTables allows go through the
+// Pixels of a row with one step per bucket, in runs of 128: the levels of
+// a run whose positive samples span few octaves looked up in the octaves'
+// tables by byte permutes, a pair of them per octave and table for 64
+// samples, where a gather per sample costs more; a run that spans more
+// octave tables than _YpToneRows_OctaveTables allows goes through the
 // gathers. Each sample's byte 2 (its exponent's low bit and the top 7 bits
 // of its mantissa) picks its bucket's entries in the two halves of an
 // octave's table; byte 3 and the exponent's low bit choose the octave, and
-// byte 1 is compared with the bucket's threshold code. The octaves are
-// found from the same bytes, so the samples are read once. Samples of +0
-// take their group's level of +0; negative samples, those that are not
-// numbers, infinities and those whose byte 1 equals the code go the
-// per-sample way. Pixels whose octaves all take pairs of buckets go through
-// their tables of two octaves each instead: bits 17 to 23 pick the
-// entries, byte 3 the table, and bits 9 to 16 are compared with the code;
-// half the permutes.
+// byte 1 is compared with the bucket's threshold code. Samples of +0 take
+// their group's level of +0; negative samples, those that are not numbers,
+// infinities and those whose byte 1 equals the code go the per-sample way.
+// A run whose octaves all take pairs of buckets goes through their tables
+// of two octaves each instead: bits 17 to 23 pick the entries, byte 3 the
+// table, and bits 9 to 16 are compared with the code; half the permutes.
 template <bool PlainAlpha>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
 _TonemapRowOctaves(const _TonemapJob *job, const float *s, uint8_t *d)
@@ -748,29 +754,35 @@ _TonemapRowOctaves(const _TonemapJob *job, const float *s, uint8_t *d)
   const uint64_t levelled = t.GroupLanes[0] | (t.Groups > 1 ? t.GroupLanes[1] : 0) |
                             (t.Groups > 2 ? t.GroupLanes[2] : 0) |
                             (t.Groups > 3 ? t.GroupLanes[3] : 0);
-  const __m512i high = _mm512_load_si512(_ByteOrder.High), low = _mm512_load_si512(_ByteOrder.Low);
-  for (int64_t x = 0; x < job->Width; x += 32, s += 128, d += 128) {
-    const int64_t n = std::min<int64_t>(job->Width - x, 32);
-    _OctaveBlock a, b;
-    _OctaveBytes(s, std::min<int64_t>(n, 16), high, low, levelled, a);
-    _OctaveBytes(s + 64, std::max<int64_t>(n - 16, 0), high, low, levelled, b);
-    int first, last;
-    _OctaveRange(a, b, first, last);
-    if (last >= first && _Paired(t, first, last)) {
-      _PairedBytes(a);
-      _PairedBytes(b);
-      _LookUpOctaves<true>(t, a, b, first, last);
-      _OctavePixels<PlainAlpha, true>(job, a, s, d, std::min<int64_t>(n, 16), levelled);
-      if (n > 16)
-        _OctavePixels<PlainAlpha, true>(job, b, s + 64, d + 64, n - 16, levelled);
-    } else if ((last - first + 1) * t.Groups > _YpToneRows_OctaveTables) {
-      _WidePixels<PlainAlpha>(job, s, d, n);
-    } else {
-      _LookUpOctaves<false>(t, a, b, first, last);
-      _OctavePixels<PlainAlpha, false>(job, a, s, d, std::min<int64_t>(n, 16), levelled);
-      if (n > 16)
-        _OctavePixels<PlainAlpha, false>(job, b, s + 64, d + 64, n - 16, levelled);
+  const __mmask16 lanes = (__mmask16)levelled;
+  // Runs of pixels short enough to stay in the first cache between the
+  // pass that finds their octaves and the one that maps them, while the
+  // next run is fetched.
+  constexpr int64_t run = 128;
+  for (int64_t from = 0; from < job->Width; from += run, s += 4 * run, d += 4 * run) {
+    const int64_t width = std::min(job->Width - from, run);
+    // The least and the largest of the run's positive finite samples.
+    __m512i least = _mm512_set1_epi32(-1), largest = _mm512_setzero_si512();
+    int64_t x = 0;
+    // Masked loads only for the row's last pixels: they cost more.
+    for (; x + 4 <= width; x += 4)
+      _Range16(lanes, _mm512_loadu_si512(s + 4 * x), least, largest);
+    if (x < width) {
+      const __mmask16 kept = (__mmask16)(lanes & ((1u << (4 * (width - x))) - 1));
+      _Range16(kept, _mm512_maskz_loadu_epi32(kept, s + 4 * x), least, largest);
     }
+    // The run after the next on its way while this one is mapped.
+    for (int64_t at = 0; at < 4 * std::clamp<int64_t>(job->Width - from - run - width, 0, run); at += 16)
+      _mm_prefetch((const char *)(s + 8 * run + at), _MM_HINT_T0);
+    const uint32_t low = _Extreme16<false>(least), high = _Extreme16<true>(largest);
+    // Their octaves; none when there are none.
+    const int first = (int)(low >> 23), last = high ? (int)(high >> 23) : -1;
+    if (last >= first && _Paired(t, first, last))
+      _TonemapOctaves<PlainAlpha, true>(job, s, d, width, first, last, levelled);
+    else if ((last - first + 1) * t.Groups > _YpToneRows_OctaveTables)
+      _WidePixels<PlainAlpha>(job, s, d, width);
+    else
+      _TonemapOctaves<PlainAlpha, false>(job, s, d, width, first, last, levelled);
   }
 }
 
