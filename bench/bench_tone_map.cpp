@@ -91,11 +91,11 @@ void BM_ToneMapRGBA16ToRGBA8(benchmark::State &state)
 BENCHMARK(BM_ToneMapRGBA16ToRGBA8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The float picture through the tone functions beside memcpy of its floats
-// into a warm buffer, at several sizes. Argument: pixels in 2^18 (a
-// quarter of a megapixel), the picture square.
+// into a warm buffer, at several sizes. Argument: pixels in 2^16 (a
+// sixteenth of a megapixel), the picture square.
 void BM_ToneMapVsMemcpy(benchmark::State &state)
 {
-  const int64_t side = (int64_t)sqrt((double)state.range(0) * (1 << 18));
+  const int64_t side = (int64_t)sqrt((double)state.range(0) * (1 << 16));
   _Run run(YRESTYPE_FLOAT32, false, side, side);
   const float *from = (const float *)run.source->PixelBuffers[0]->Data;
   std::vector<float> to((size_t)(side * side * 4));
@@ -113,7 +113,7 @@ void BM_ToneMapVsMemcpy(benchmark::State &state)
 // The sizes of the pairs with memcpy.
 void _PairSizes(benchmark::internal::Benchmark *b)
 {
-  b->ArgName("quarter_megapixels")->Arg(1)->Arg(4)->Arg(16)->Arg(64);
+  b->ArgName("sixteenth_megapixels")->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Arg(256);
   b->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 BENCHMARK(BM_ToneMapVsMemcpy)->Apply(_PairSizes);
@@ -133,7 +133,7 @@ double _ThreadSeconds()
 
 void BM_ToneMapVsMemcpyOneCore(benchmark::State &state)
 {
-  const int64_t side = (int64_t)sqrt((double)state.range(0) * (1 << 18));
+  const int64_t side = (int64_t)sqrt((double)state.range(0) * (1 << 16));
   _Run run(YRESTYPE_FLOAT32, false, side, side);
   const float *from = (const float *)run.source->PixelBuffers[0]->Data;
   std::vector<float> to((size_t)(side * side * 4));

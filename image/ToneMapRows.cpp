@@ -668,8 +668,9 @@ _OctavePixels(const _TonemapJob *job, const _OctaveBlock &b, const float *s, uin
 }
 
 // The row's pixels through the octaves' tables of octaves first to last
-// (Paired: their tables of pairs of buckets), thirty-two at a time, so that
-// each table read serves two blocks.
+// (Paired: their tables of pairs of buckets), thirty-two at a time (Paired:
+// sixty-four, whose four blocks leave room for a table's four registers),
+// so that each table read serves every block.
 template <bool PlainAlpha, bool Paired>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
 _TonemapOctaves(const _TonemapJob *job, const float *s, uint8_t *d, int64_t width, int first,
@@ -680,14 +681,15 @@ _TonemapOctaves(const _TonemapJob *job, const float *s, uint8_t *d, int64_t widt
   // Pairs whose odd octave (255) has no table stop before it: such lanes
   // are never covered.
   last = std::min(last, 254);
-  for (int64_t x = 0; x < width; x += 32, s += 128, d += 128) {
-    const int64_t n = std::min<int64_t>(width - x, 32);
-    _OctaveBlock a, b;
-    _OctaveBytes(s, std::min<int64_t>(n, 16), high, low, a);
-    _OctaveBytes(s + 64, std::max<int64_t>(n - 16, 0), high, low, b);
-    if constexpr (Paired) {
-      _PairedBytes(a);
-      _PairedBytes(b);
+  constexpr int Blocks = Paired ? 4 : 2;
+  for (int64_t x = 0; x < width; x += 16 * Blocks, s += 64 * Blocks, d += 64 * Blocks) {
+    const int64_t n = std::min<int64_t>(width - x, 16 * Blocks);
+    _OctaveBlock blocks[Blocks];
+#pragma GCC unroll 4
+    for (int i = 0; i < Blocks; i++) {
+      _OctaveBytes(s + 64 * i, std::clamp<int64_t>(n - 16 * i, 0, 16), high, low, blocks[i]);
+      if constexpr (Paired)
+        _PairedBytes(blocks[i]);
     }
     for (int g = 0; g < t.Groups; g++) {
       const uint8_t *tables =
@@ -699,18 +701,19 @@ _TonemapOctaves(const _TonemapJob *job, const float *s, uint8_t *d, int64_t widt
 #pragma GCC unroll 8
         for (int i = 0; i < (Paired ? 4 : 8); i++)
           table[i] = i < parts ? _mm512_loadu_si512(at + 64 * i) : _mm512_setzero_si512();
-        if constexpr (Paired) {
-          _PairedLookup(a, t.GroupLanes[g], pair, table);
-          _PairedLookup(b, t.GroupLanes[g], pair, table);
-        } else {
-          _OctavePair(a, t.GroupLanes[g], pair, table);
-          _OctavePair(b, t.GroupLanes[g], pair, table);
-        }
+#pragma GCC unroll 4
+        for (int i = 0; i < Blocks; i++)
+          if constexpr (Paired)
+            _PairedLookup(blocks[i], t.GroupLanes[g], pair, table);
+          else
+            _OctavePair(blocks[i], t.GroupLanes[g], pair, table);
       }
     }
-    _OctavePixels<PlainAlpha, Paired>(job, a, s, d, std::min<int64_t>(n, 16), levelled);
-    if (n > 16)
-      _OctavePixels<PlainAlpha, Paired>(job, b, s + 64, d + 64, n - 16, levelled);
+#pragma GCC unroll 4
+    for (int i = 0; i < Blocks; i++)
+      if (n > 16 * i)
+        _OctavePixels<PlainAlpha, Paired>(job, blocks[i], s + 64 * i, d + 64 * i,
+                                          std::min<int64_t>(n - 16 * i, 16), levelled);
   }
 }
 

@@ -462,6 +462,32 @@ TEST(ToneLevels, ThresholdsInPairedBucketsGiveTheFunctionsBytes)
         4 * 255, true);
 }
 
+// Rows of paired buckets whose last pixels fill part of the last steps of
+// sixty-four pixels (one to three blocks of sixteen and a part of one, or
+// whole blocks), their samples in octaves that pair with zeros, numbers
+// that are not numbers and negatives among them: every byte is the one the
+// functions give sample by sample.
+TEST(ToneLevels, RowTailsThroughPairedBucketsGiveTheFunctionsBytes)
+{
+  static const uint32_t others[] = {0x00000000u, 0x80000000u, 0x7FC00000u, 0xBF000000u};
+  for (const int64_t w : {53, 112, 150})
+    for (int k : {0, 2}) {
+      SCOPED_TRACE(w);
+      ExpectTheFunctionsBytes(
+          Settings[k], w, (16384 + w - 1) / w + 1,
+          [](const _YpToneLevels *, uint32_t *bits, int64_t n) {
+            uint32_t seed = 11;
+            for (int64_t i = 0; i < n; i++) {
+              seed = seed * 1664525u + 1013904223u;
+              // Octaves 123 to 126: [1/16, 1).
+              bits[i] = seed >> 27 == 0 ? others[(seed >> 8) % 4]
+                                        : ((123u + (seed >> 8) % 4) << 23) | (seed & 0x7FFFFFu);
+            }
+          },
+          4 * 255, true);
+    }
+}
+
 } // namespace tonelevels_test
 
 namespace tonelevels_test {
