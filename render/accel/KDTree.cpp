@@ -1722,11 +1722,7 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   // and the key UINT32_MAX; a lane with one takes its record's key.
   const auto write = [&](int64_t block, int k, const _LaneSource *source, uint32_t key) {
     _KDBlock &b = blockArray[block];
-    for (int a = 0; a < 3; a++) {
-      b.A[a][k] = source ? source->Corners[0][a] : NAN;
-      b.B[a][k] = source ? source->Corners[1][a] : NAN;
-      b.C[a][k] = source ? source->Corners[2][a] : NAN;
-    }
+    CopyCorners(b, k, source ? source->Corners : nullptr);
     b.Key[k] = source ? source->Key : key;
     b.Triangle[k] = source ? source->Triangle : nullptr;
     polygons[block][k] = source ? source->Polygon : nullptr;

@@ -94,16 +94,23 @@ void FillLanes(const std::vector<LeafSpan> &leaves, Lane lane, Write write)
   });
 }
 
-// Lane k of the corners of a block: the triangle's, or for none corners that
-// never pass the inside test.
+// Lane k of the corners of a block: the three corners given (rows of x, y,
+// z), or for none corners that never pass the inside test.
+template <typename Block, typename Corner>
+inline void CopyCorners(Block &b, int k, const Corner *corners)
+{
+  for (int a = 0; a < 3; a++) {
+    b.A[a][k] = corners ? corners[0][a] : NAN;
+    b.B[a][k] = corners ? corners[1][a] : NAN;
+    b.C[a][k] = corners ? corners[2][a] : NAN;
+  }
+}
+
+// The same with a triangle's corners.
 template <typename Block>
 inline void CopyCorners(Block &b, int k, const Y3dRTriangle *tri)
 {
-  for (int a = 0; a < 3; a++) {
-    b.A[a][k] = tri ? tri->vertices[0][a] : NAN;
-    b.B[a][k] = tri ? tri->vertices[1][a] : NAN;
-    b.C[a][k] = tri ? tri->vertices[2][a] : NAN;
-  }
+  CopyCorners(b, k, tri ? tri->vertices : nullptr);
 }
 
 // Fills the blocks of every leaf on the thread set; lane(i) gives entry i of
