@@ -33,15 +33,19 @@ struct _LaneLevels {
   std::vector<int32_t> Start; // 4 x 265
   int Steps;                  // 1 to 8: steps along Start from the first level; 0: the search
   bool PlainAlpha;            // the alpha has no function: as it is, scaled to 8 bits
-  // With one step, both in one entry at 4 b + c: the first level in the
+  // With one step, both in one entry per bucket: the first level in the
   // bits from 17 on, below them 2^17 less the low 16 bits of the next
   // level's start when it lies inside the bucket, else 2^16. Adding the
   // low 16 bits of a value of the bucket carries into bit 17 exactly when
-  // the value reaches the next level's start.
+  // the value reaches the next level's start. One table of 65536 entries
+  // per distinct table of the channels through levels (Groups of them),
+  // channel c's from entry EntryAt[c]: the top 16 bits of any sample pick
+  // an entry inside its table, those of samples that are negative or not
+  // a number one that is never used.
   std::vector<uint32_t> Entry;
+  uint32_t EntryAt[4] = {};
   // With one step, the same levels by octave for the byte permutes: for
-  // each distinct table of the channels through levels (Groups of them,
-  // the samples of GroupLanes of 64 in a row), for octave (exponent) o of
+  // each group (the samples of GroupLanes of 64 in a row), for octave (exponent) o of
   // 0 to 254, 256 bytes from (g x 255 + o) x 256: the first levels of the
   // octave's 128 buckets, then their thresholds' codes. A code is the high
   // byte of the low 16 bits from which a value of the bucket reaches the
@@ -49,9 +53,9 @@ struct _LaneLevels {
   // no level begins inside: a value whose high byte is above the code has
   // the next level, below it the first, and equal to it is settled the
   // per-sample way.
-  int Groups = 0;
+  int Groups = 0;               // 0 when there are no octaves' tables
   uint64_t GroupLanes[4];
-  uint8_t Zero[4];             // the group's level of +0
+  uint8_t Zero[4];              // the group's level of +0
   std::vector<uint8_t> Octaves;
   // The same levels of each group for octaves 2 p and 2 p + 1 together, in
   // buckets of twice the size (pairs of buckets, 64 per octave), 256 bytes
@@ -140,12 +144,12 @@ inline void _TonemapPixel(const _ToneCall *calls, bool alpha, int32_t sc, int32_
     d[3] = _YpTo8(s[3] * _YpScale8);
 }
 
-// The octaves' tables of the lanes with one step: the channels through
-// levels grouped by their levels, none when there is no memory for them.
-void _MakeOctaves(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &lanes)
+// The channels through levels grouped by their levels: Groups of them,
+// the first channel of group g in group[g], the lanes of each in
+// GroupLanes and the group of channel c in of[c].
+void _GroupChannels(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &lanes, int *group,
+                    int *of)
 {
-  constexpr size_t octave = 256, octaves = 255;
-  int group[4];
   lanes.Groups = 0;
   for (int c = 0; c < (plainAlpha ? 3 : 4); c++) {
     int g = 0;
@@ -159,7 +163,16 @@ void _MakeOctaves(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &lan
       lanes.Groups++;
     }
     lanes.GroupLanes[g] |= 0x1111111111111111ull << c;
+    of[c] = g;
   }
+}
+
+// The octaves' tables of the lanes with one step for the groups of the
+// channels (the first channel of each in group), none when there is no
+// memory for them.
+void _MakeOctaves(const _YpToneLevels *levels, const int *group, _LaneLevels &lanes)
+{
+  constexpr size_t octave = 256, octaves = 255;
   try {
     lanes.Octaves.assign((size_t)lanes.Groups * octaves * octave, 0);
   } catch (const std::bad_alloc &) {
@@ -226,22 +239,28 @@ bool _MakeLaneLevels(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &
   // Past eight steps every channel takes the search, as one channel does.
   lanes.Steps = span > 8 ? 0 : std::max(span, 1);
   if (lanes.Steps == 1) {
+    constexpr size_t entries = 1 << 16;
+    int group[4], of[4] = {};
+    _GroupChannels(levels, plainAlpha, lanes, group, of);
     try {
-      lanes.Entry.resize(4 * (size_t)_YpToneBuckets);
+      lanes.Entry.assign((size_t)lanes.Groups * entries, 0);
     } catch (const std::bad_alloc &) {
+      lanes.Groups = 0;
       lanes.Steps = 2; // the same levels, a step more
       return true;
     }
-    for (uint32_t b = 0; b < _YpToneBuckets; b++)
-      for (size_t c = 0; c < 4; c++) {
-        const uint32_t first = lanes.First[4 * (size_t)b + c];
-        const uint32_t next = (uint32_t)lanes.Start[c * 265 + first + 1];
+    for (int c = 0; c < 4; c++)
+      lanes.EntryAt[c] = c < (plainAlpha ? 3 : 4) ? (uint32_t)(of[c] * entries) : 0;
+    for (int g = 0; g < lanes.Groups; g++)
+      for (uint32_t b = 0; b < _YpToneBuckets; b++) {
+        const _YpToneLevels &l = levels[group[g]];
+        const uint32_t first = l.First[b], next = l.Start[first + 1];
         // The next start lies past the bucket's first pattern: its low
         // bits are not 0 when it is inside.
         const uint32_t inside = next >> _YpToneBucketBits == b ? next & 0xFFFFu : 0x10000u;
-        lanes.Entry[4 * (size_t)b + c] = (first << 17) + (0x20000u - inside);
+        lanes.Entry[g * entries + b] = (first << 17) + (0x20000u - inside);
       }
-    _MakeOctaves(levels, plainAlpha, lanes);
+    _MakeOctaves(levels, group, lanes);
   }
   return true;
 }
@@ -251,11 +270,34 @@ struct _LaneConstants {
   __m256i channel, rows, alphaLanes, levelLanes;
 };
 
+// The lanes' constants of the row functions on AVX2.
+__attribute__((target("avx2"))) inline _LaneConstants _MakeLaneConstants(bool plainAlpha)
+{
+  _LaneConstants k;
+  k.channel = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
+  k.rows = _mm256_mullo_epi32(k.channel, _mm256_set1_epi32(265));
+  k.alphaLanes = _mm256_cmpeq_epi32(k.channel, _mm256_set1_epi32(3));
+  k.levelLanes = plainAlpha ? _mm256_andnot_si256(k.alphaLanes, _mm256_set1_epi32(-1))
+                            : _mm256_set1_epi32(-1);
+  return k;
+}
+
+// The levels with a plain alpha's lanes replaced by its 8-bit values: not a
+// number and values not above 0 give 0 (the maximum takes its second
+// operand then), truncated below 255, 255 from there on.
+__attribute__((target("avx2"), always_inline)) inline __m256i
+_WithPlainAlpha8(const _LaneConstants &k, __m256i bits, __m256i level)
+{
+  const __m256 scaled = _mm256_mul_ps(_mm256_castsi256_ps(bits), _mm256_set1_ps(_YpScale8));
+  const __m256 held = _mm256_min_ps(_mm256_max_ps(scaled, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+  return _mm256_blendv_epi8(level, _mm256_cvttps_epi32(held), k.alphaLanes);
+}
+
 // The levels of eight samples (two RGBA pixels) none of which, in the lanes
 // through levels, is negative or not a number: the last level whose start
 // is not past the sample's bit pattern, as _YpToneLevels_Map finds it; a
 // plain alpha as _YpTo8 makes it.
-// Mode 1: one entry per bucket; 2: steps along the starts; 0: the search.
+// Mode 2: steps along the starts; 0: the search.
 template <int Mode, bool PlainAlpha>
 __attribute__((target("avx2"), always_inline)) inline __m256i
 _Levels8(const _LaneLevels &t, const _LaneConstants &k, __m256i bits)
@@ -266,11 +308,7 @@ _Levels8(const _LaneLevels &t, const _LaneConstants &k, __m256i bits)
       _mm256_slli_epi32(_mm256_srli_epi32(_mm256_and_si256(bits, k.levelLanes), _YpToneBucketBits), 2),
       k.channel);
   __m256i level;
-  if constexpr (Mode == 1) {
-    const __m256i entry = _mm256_i32gather_epi32((const int *)(const void *)t.Entry.data(), bucket, 4);
-    const __m256i low = _mm256_and_si256(bits, _mm256_set1_epi32(0xFFFF));
-    level = _mm256_srli_epi32(_mm256_add_epi32(entry, low), 17);
-  } else if constexpr (Mode == 2) {
+  if constexpr (Mode == 2) {
     const __m256i first = _mm256_i32gather_epi32((const int *)(const void *)t.First.data(), bucket, 1);
     level = _mm256_and_si256(first, _mm256_set1_epi32(0xFF));
     const __m256i at = _mm256_add_epi32(k.rows, level);
@@ -289,14 +327,7 @@ _Levels8(const _LaneLevels &t, const _LaneConstants &k, __m256i bits)
                                                           _mm256_set1_epi32(step)));
     }
   }
-  if constexpr (PlainAlpha) {
-    // Not a number and values not above 0 give 0 (the maximum takes its
-    // second operand then), truncated below 255, 255 from there on.
-    const __m256 scaled = _mm256_mul_ps(_mm256_castsi256_ps(bits), _mm256_set1_ps(_YpScale8));
-    const __m256 held = _mm256_min_ps(_mm256_max_ps(scaled, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
-    level = _mm256_blendv_epi8(level, _mm256_cvttps_epi32(held), k.alphaLanes);
-  }
-  return level;
+  return PlainAlpha ? _WithPlainAlpha8(k, bits, level) : level;
 }
 
 // Whether one of eight samples in the lanes through levels is negative or
@@ -320,6 +351,16 @@ __attribute__((target("avx2"), always_inline)) inline void _Store16(__m256i a, _
   _mm_storeu_si128((__m128i *)(void *)d, _mm256_castsi256_si128(ordered));
 }
 
+// Eight levels of 0 to 255 as bytes, in order.
+__attribute__((target("avx2"), always_inline)) inline void _Store8(__m256i level, uint8_t *d)
+{
+  const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(level, level), _mm256_setzero_si256());
+  const uint32_t low = (uint32_t)_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
+  const uint32_t high = (uint32_t)_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
+  memcpy(d, &low, 4);
+  memcpy(d + 4, &high, 4);
+}
+
 // Two pixels through the lanes' tables, or the per-sample way when one of
 // their samples of a channel through levels is negative or not a number.
 template <int Mode, bool PlainAlpha>
@@ -331,12 +372,7 @@ _TonemapPair(const _TonemapJob *job, const _LaneConstants &k, __m256i bits, cons
     _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s + 4, d + 4);
     return;
   }
-  const __m256i level = _Levels8<Mode, PlainAlpha>(*job->LaneLevels, k, bits);
-  const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(level, level), _mm256_setzero_si256());
-  const uint32_t low = (uint32_t)_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
-  const uint32_t high = (uint32_t)_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
-  memcpy(d, &low, 4);
-  memcpy(d + 4, &high, 4);
+  _Store8(_Levels8<Mode, PlainAlpha>(*job->LaneLevels, k, bits), d);
 }
 
 // Pixels of a row through the lanes' tables, four at a time (a pair at a
@@ -347,12 +383,7 @@ __attribute__((target("avx2"))) void _TonemapRowLanes(const _TonemapJob *job, co
                                                       uint8_t *d)
 {
   const _LaneLevels &t = *job->LaneLevels;
-  _LaneConstants k;
-  k.channel = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
-  k.rows = _mm256_mullo_epi32(k.channel, _mm256_set1_epi32(265));
-  k.alphaLanes = _mm256_cmpeq_epi32(k.channel, _mm256_set1_epi32(3));
-  k.levelLanes = PlainAlpha ? _mm256_andnot_si256(k.alphaLanes, _mm256_set1_epi32(-1))
-                            : _mm256_set1_epi32(-1);
+  const _LaneConstants k = _MakeLaneConstants(PlainAlpha);
   const int64_t width = job->Width;
   int64_t x = 0;
   for (; x + 4 <= width; x += 4, s += 16, d += 16) {
@@ -372,6 +403,68 @@ __attribute__((target("avx2"))) void _TonemapRowLanes(const _TonemapJob *job, co
     x += 2, s += 8, d += 8;
   }
   if (x < width)
+    _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s, d);
+}
+
+// The top 16 bits of float samples, read in place as half words.
+typedef uint16_t __attribute__((may_alias)) _HalfWord;
+
+// Pixels of a row with one step per bucket, in runs of 64: first each
+// sample through levels has its bucket's entry looked up by a load of its
+// own (the gathers of eight cost more than eight loads), then four pixels
+// at a time add their samples' low 16 bits to the entries in packed
+// arithmetic. Four pixels with a sample through levels that is negative or
+// not a number go a pair at a time, a pair with one the per-sample way, as
+// do the row's last pixels short of four.
+template <bool PlainAlpha>
+__attribute__((target("avx2"))) void _TonemapRowEntries(const _TonemapJob *job, const float *s,
+                                                        uint8_t *d)
+{
+  const _LaneLevels &t = *job->LaneLevels;
+  const _LaneConstants k = _MakeLaneConstants(PlainAlpha);
+  constexpr int Channels = PlainAlpha ? 3 : 4;
+  const uint32_t *entries[4];
+  for (int c = 0; c < 4; c++)
+    entries[c] = t.Entry.data() + t.EntryAt[c];
+  constexpr int64_t run = 64;
+  // A plain alpha's entries stay 0: its lanes take its own values.
+  alignas(32) uint32_t looked[4 * run] = {};
+  const __m256i lowBits = _mm256_set1_epi32(0xFFFF);
+  auto levels = [&](__m256i bits, const uint32_t *at) __attribute__((target("avx2"), always_inline)) {
+    const __m256i entry = _mm256_load_si256((const __m256i *)(const void *)at);
+    const __m256i level = _mm256_srli_epi32(_mm256_add_epi32(entry, _mm256_and_si256(bits, lowBits)), 17);
+    return PlainAlpha ? _WithPlainAlpha8(k, bits, level) : level;
+  };
+  const int64_t width = job->Width;
+  for (int64_t from = 0; from + 4 <= width; from += run) {
+    const int64_t n = std::min(width - from, run) & ~(int64_t)3;
+    const _HalfWord *high = (const _HalfWord *)(const void *)s + 1;
+    for (int64_t i = 0; i < 4 * n; i += 4)
+#pragma GCC unroll 4
+      for (int c = 0; c < Channels; c++)
+        looked[i + c] = entries[c][high[2 * (i + c)]];
+    for (int64_t x = 0; x < n; x += 4, s += 16, d += 16) {
+      const __m256i a = _mm256_loadu_si256((const __m256i *)(const void *)s);
+      const __m256i b = _mm256_loadu_si256((const __m256i *)(const void *)(s + 8));
+      // The larger bits of each pair of samples (as unsigned numbers) are
+      // negative or above +infinity exactly when those of either are.
+      if (!_Other8(k, _mm256_max_epu32(a, b))) {
+        _Store16(levels(a, looked + 4 * x), levels(b, looked + 4 * x + 8), d);
+        continue;
+      }
+      for (int pair = 0; pair < 2; pair++) {
+        const __m256i bits = pair ? b : a;
+        uint8_t *to = d + 8 * pair;
+        if (_Other8(k, bits)) {
+          _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s + 8 * pair, to);
+          _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s + 8 * pair + 4, to + 4);
+          continue;
+        }
+        _Store8(levels(bits, looked + 4 * x + 8 * pair), to);
+      }
+    }
+  }
+  for (int64_t x = width & ~(int64_t)3; x < width; x++, s += 4, d += 4)
     _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s, d);
 }
 
@@ -407,9 +500,9 @@ __attribute__((target("avx512f"), always_inline)) inline __m512i _PlainAlpha16(_
 __attribute__((target("avx512f"), always_inline)) inline __m512i
 _Level16(const _LaneLevels &t, int c, __mmask16 lanes, __m512i bits)
 {
-  const __m512i bucket = _Sll16(_Srl16(bits, _YpToneBucketBits), 2);
+  const __m512i bucket = _Srl16(bits, _YpToneBucketBits);
   const __m512i entry = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, bucket,
-                                                    t.Entry.data() + c, 4);
+                                                    t.Entry.data() + t.EntryAt[c], 4);
   return _Srl16(_mm512_add_epi32(entry, _mm512_and_si512(bits, _mm512_set1_epi32(0xFFFF))), 17);
 }
 
@@ -801,11 +894,10 @@ _RowLanesFunc _RowLanes(const _LaneLevels &t)
     return t.PlainAlpha ? _TonemapRowOctaves<true> : _TonemapRowOctaves<false>;
   if (wide && _YpToneRows_Wide && mode == 1)
     return t.PlainAlpha ? _TonemapRowWide<true> : _TonemapRowWide<false>;
-  static constexpr _RowLanesFunc functions[3][2] = {
-      {_TonemapRowLanes<0, false>, _TonemapRowLanes<0, true>},
-      {_TonemapRowLanes<1, false>, _TonemapRowLanes<1, true>},
-      {_TonemapRowLanes<2, false>, _TonemapRowLanes<2, true>}};
-  return functions[mode][t.PlainAlpha];
+  if (mode == 1)
+    return t.PlainAlpha ? _TonemapRowEntries<true> : _TonemapRowEntries<false>;
+  return mode == 2 ? (t.PlainAlpha ? _TonemapRowLanes<2, true> : _TonemapRowLanes<2, false>)
+                   : (t.PlainAlpha ? _TonemapRowLanes<0, true> : _TonemapRowLanes<0, false>);
 }
 
 // Below this many samples, finding the levels' thresholds costs more than
