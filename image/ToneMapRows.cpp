@@ -35,8 +35,9 @@ struct _LaneLevels {
   bool PlainAlpha;            // the alpha has no function: as it is, scaled to 8 bits
   // With one step, both in one entry per bucket: the first level in the
   // bits from 17 on, below them 2^17 less the low 16 bits of the next
-  // level's start when it lies inside the bucket, else 2^16. Adding the
-  // low 16 bits of a value of the bucket carries into bit 17 exactly when
+  // level's start when it lies inside the bucket, else 2^16, and the
+  // bucket's own top 16 bits taken off (modulo 2^32). Adding a value of
+  // the bucket adds its low 16 bits, which carry into bit 17 exactly when
   // the value reaches the next level's start. One table of 65536 entries
   // per distinct table of the channels through levels (Groups of them),
   // channel c's from entry EntryAt[c]: the top 16 bits of any sample pick
@@ -258,7 +259,7 @@ bool _MakeLaneLevels(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &
         // The next start lies past the bucket's first pattern: its low
         // bits are not 0 when it is inside.
         const uint32_t inside = next >> _YpToneBucketBits == b ? next & 0xFFFFu : 0x10000u;
-        lanes.Entry[g * entries + b] = (first << 17) + (0x20000u - inside);
+        lanes.Entry[g * entries + b] = (first << 17) + (0x20000u - inside) - (b << _YpToneBucketBits);
       }
     _MakeOctaves(levels, group, lanes);
   }
@@ -282,15 +283,18 @@ __attribute__((target("avx2"))) inline _LaneConstants _MakeLaneConstants(bool pl
   return k;
 }
 
-// The levels with a plain alpha's lanes replaced by its 8-bit values: not a
-// number and values not above 0 give 0 (the maximum takes its second
-// operand then), truncated below 255, 255 from there on.
-__attribute__((target("avx2"), always_inline)) inline __m256i
-_WithPlainAlpha8(const _LaneConstants &k, __m256i bits, __m256i level)
+// The levels with a plain alpha's lanes (every fourth) replaced by its
+// values as _YpTo8 makes them once the bytes are packed with unsigned
+// saturation: values from 255 on held to 255 (the minimum takes its second
+// operand, not a number, when that is one), then truncated; not a number
+// and values too low for a number give INT32_MIN, and the packs take it
+// and the other negative numbers to 0.
+__attribute__((target("avx2"), always_inline)) inline __m256i _WithPlainAlpha8(__m256i bits,
+                                                                              __m256i level)
 {
   const __m256 scaled = _mm256_mul_ps(_mm256_castsi256_ps(bits), _mm256_set1_ps(_YpScale8));
-  const __m256 held = _mm256_min_ps(_mm256_max_ps(scaled, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
-  return _mm256_blendv_epi8(level, _mm256_cvttps_epi32(held), k.alphaLanes);
+  const __m256i alpha = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_set1_ps(255.0f), scaled));
+  return _mm256_blend_epi32(level, alpha, 0x88);
 }
 
 // The levels of eight samples (two RGBA pixels) none of which, in the lanes
@@ -327,7 +331,7 @@ _Levels8(const _LaneLevels &t, const _LaneConstants &k, __m256i bits)
                                                           _mm256_set1_epi32(step)));
     }
   }
-  return PlainAlpha ? _WithPlainAlpha8(k, bits, level) : level;
+  return PlainAlpha ? _WithPlainAlpha8(bits, level) : level;
 }
 
 // Whether one of eight samples in the lanes through levels is negative or
@@ -409,62 +413,88 @@ __attribute__((target("avx2"))) void _TonemapRowLanes(const _TonemapJob *job, co
 // The top 16 bits of float samples, read in place as half words.
 typedef uint16_t __attribute__((may_alias)) _HalfWord;
 
-// Pixels of a row with one step per bucket, in runs of 64: first each
-// sample through levels has its bucket's entry looked up by a load of its
-// own (the gathers of eight cost more than eight loads), then four pixels
-// at a time add their samples' low 16 bits to the entries in packed
-// arithmetic. Four pixels with a sample through levels that is negative or
-// not a number go a pair at a time, a pair with one the per-sample way, as
-// do the row's last pixels short of four.
+// The entries of two pixels' samples through levels (the bucket of each
+// picked by its top 16 bits) in the lanes of their samples, each loaded
+// into its lane; a plain alpha's lanes 0. The samples are read in pairs,
+// which takes fewer loads than reading each one's top half.
+template <bool PlainAlpha>
+__attribute__((target("avx2"), always_inline)) inline __m256i
+_Entries8(const uint32_t *const *entries, const float *s)
+{
+  auto pixel = [&](int p) __attribute__((target("avx2"), always_inline)) {
+    uint64_t rg, ba;
+    memcpy(&rg, s + 4 * p, sizeof rg);
+    memcpy(&ba, s + 4 * p + 2, sizeof ba);
+    __m128i e = _mm_cvtsi32_si128((int)entries[0][(uint32_t)rg >> 16]);
+    e = _mm_insert_epi32(e, (int)entries[1][rg >> 48], 1);
+    e = _mm_insert_epi32(e, (int)entries[2][(uint32_t)ba >> 16], 2);
+    if constexpr (!PlainAlpha)
+      e = _mm_insert_epi32(e, (int)entries[3][ba >> 48], 3);
+    return e;
+  };
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(pixel(0)), pixel(1), 1);
+}
+
+// Pixels of a row with one step per bucket, four at a time: each sample
+// through levels has its bucket's entry loaded into its lane by a load of
+// its own (a gather of eight costs more than eight loads), and the sample
+// added there. Four pixels with a sample through levels that is
+// negative or not a number go a pair at a time, a pair with one the
+// per-sample way, as do the row's last pixels short of four.
 template <bool PlainAlpha>
 __attribute__((target("avx2"))) void _TonemapRowEntries(const _TonemapJob *job, const float *s,
                                                         uint8_t *d)
 {
   const _LaneLevels &t = *job->LaneLevels;
   const _LaneConstants k = _MakeLaneConstants(PlainAlpha);
-  constexpr int Channels = PlainAlpha ? 3 : 4;
   const uint32_t *entries[4];
   for (int c = 0; c < 4; c++)
     entries[c] = t.Entry.data() + t.EntryAt[c];
-  constexpr int64_t run = 64;
-  // A plain alpha's entries stay 0: its lanes take its own values.
-  alignas(32) uint32_t looked[4 * run] = {};
-  const __m256i lowBits = _mm256_set1_epi32(0xFFFF);
-  auto levels = [&](__m256i bits, const uint32_t *at) __attribute__((target("avx2"), always_inline)) {
-    const __m256i entry = _mm256_load_si256((const __m256i *)(const void *)at);
-    const __m256i level = _mm256_srli_epi32(_mm256_add_epi32(entry, _mm256_and_si256(bits, lowBits)), 17);
-    return PlainAlpha ? _WithPlainAlpha8(k, bits, level) : level;
+  auto levels = [&](__m256i bits, const float *at) __attribute__((target("avx2"), always_inline)) {
+    const __m256i level = _mm256_srli_epi32(_mm256_add_epi32(_Entries8<PlainAlpha>(entries, at), bits), 17);
+    return PlainAlpha ? _WithPlainAlpha8(bits, level) : level;
   };
   const int64_t width = job->Width;
-  for (int64_t from = 0; from + 4 <= width; from += run) {
-    const int64_t n = std::min(width - from, run) & ~(int64_t)3;
-    const _HalfWord *high = (const _HalfWord *)(const void *)s + 1;
-    for (int64_t i = 0; i < 4 * n; i += 4)
-#pragma GCC unroll 4
-      for (int c = 0; c < Channels; c++)
-        looked[i + c] = entries[c][high[2 * (i + c)]];
-    for (int64_t x = 0; x < n; x += 4, s += 16, d += 16) {
+  int64_t x = 0;
+  for (; x + 4 <= width; x += 4, s += 16, d += 16) {
+    // Eight and then four pixels at a time up to four with another sample:
+    // loops without calls, whose constants stay in registers.
+    for (; x + 8 <= width; x += 8, s += 32, d += 32) {
       const __m256i a = _mm256_loadu_si256((const __m256i *)(const void *)s);
       const __m256i b = _mm256_loadu_si256((const __m256i *)(const void *)(s + 8));
-      // The larger bits of each pair of samples (as unsigned numbers) are
-      // negative or above +infinity exactly when those of either are.
-      if (!_Other8(k, _mm256_max_epu32(a, b))) {
-        _Store16(levels(a, looked + 4 * x), levels(b, looked + 4 * x + 8), d);
+      const __m256i c = _mm256_loadu_si256((const __m256i *)(const void *)(s + 16));
+      const __m256i e = _mm256_loadu_si256((const __m256i *)(const void *)(s + 24));
+      // The larger bits of samples (as unsigned numbers) are negative or
+      // above +infinity exactly when those of any are.
+      if (_Other8(k, _mm256_max_epu32(_mm256_max_epu32(a, b), _mm256_max_epu32(c, e))))
+        break;
+      _Store16(levels(a, s), levels(b, s + 8), d);
+      _Store16(levels(c, s + 16), levels(e, s + 24), d + 16);
+    }
+    for (; x + 4 <= width; x += 4, s += 16, d += 16) {
+      const __m256i a = _mm256_loadu_si256((const __m256i *)(const void *)s);
+      const __m256i b = _mm256_loadu_si256((const __m256i *)(const void *)(s + 8));
+      if (_Other8(k, _mm256_max_epu32(a, b)))
+        break;
+      _Store16(levels(a, s), levels(b, s + 8), d);
+    }
+    if (x + 4 > width)
+      break;
+    const __m256i a = _mm256_loadu_si256((const __m256i *)(const void *)s);
+    const __m256i b = _mm256_loadu_si256((const __m256i *)(const void *)(s + 8));
+    for (int pair = 0; pair < 2; pair++) {
+      const __m256i bits = pair ? b : a;
+      const float *from = s + 8 * pair;
+      uint8_t *to = d + 8 * pair;
+      if (!_Other8(k, bits)) {
+        _Store8(levels(bits, from), to);
         continue;
       }
-      for (int pair = 0; pair < 2; pair++) {
-        const __m256i bits = pair ? b : a;
-        uint8_t *to = d + 8 * pair;
-        if (_Other8(k, bits)) {
-          _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s + 8 * pair, to);
-          _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s + 8 * pair + 4, to + 4);
-          continue;
-        }
-        _Store8(levels(bits, looked + 4 * x + 8 * pair), to);
-      }
+      _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, from, to);
+      _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, from + 4, to + 4);
     }
   }
-  for (int64_t x = width & ~(int64_t)3; x < width; x++, s += 4, d += 4)
+  for (; x < width; x++, s += 4, d += 4)
     _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s, d);
 }
 
@@ -496,14 +526,14 @@ __attribute__((target("avx512f"), always_inline)) inline __m512i _PlainAlpha16(_
 
 // The levels of sixteen samples of channel c, with one step per bucket,
 // where the mask is set (the others give 0): the entry of the sample's
-// bucket with the sample's low 16 bits added, from bit 17 on.
+// bucket with the sample added, from bit 17 on.
 __attribute__((target("avx512f"), always_inline)) inline __m512i
 _Level16(const _LaneLevels &t, int c, __mmask16 lanes, __m512i bits)
 {
   const __m512i bucket = _Srl16(bits, _YpToneBucketBits);
   const __m512i entry = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, bucket,
                                                     t.Entry.data() + t.EntryAt[c], 4);
-  return _Srl16(_mm512_add_epi32(entry, _mm512_and_si512(bits, _mm512_set1_epi32(0xFFFF))), 17);
+  return _Srl16(_mm512_maskz_add_epi32(lanes, entry, bits), 17);
 }
 
 // The float RGBA samples of n pixels (16 at most) in four registers, those
