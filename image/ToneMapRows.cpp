@@ -355,6 +355,40 @@ __attribute__((target("avx2"), always_inline)) inline void _Store16(__m256i a, _
   _mm_storeu_si128((__m128i *)(void *)d, _mm256_castsi256_si128(ordered));
 }
 
+// Thirty-two levels of 0 to 255 as bytes, packed with unsigned saturation:
+// a0 b0 c0 e0 | a1 b1 c1 e1 (the halves of each as runs of four bytes), as
+// the packs work within halves.
+__attribute__((target("avx2"), always_inline)) inline __m256i _Pack32(__m256i a, __m256i b,
+                                                                     __m256i c, __m256i e)
+{
+  return _mm256_packus_epi16(_mm256_packus_epi32(a, b), _mm256_packus_epi32(c, e));
+}
+
+// Bytes of _Pack32 into d in order.
+__attribute__((target("avx2"), always_inline)) inline void _StorePacked32(__m256i bytes, uint8_t *d)
+{
+  const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  _mm256_storeu_si256((__m256i *)(void *)d, ordered);
+}
+
+// The plain alphas of eight RGBA pixels (two in each of a, b, c and e) as
+// _YpTo8 makes them, each in the top byte of the lane of its pixel in the
+// order of _Pack32: values not above 0 and not a number give 0 (the
+// maximum takes its second operand then), truncated below 255, 255 from
+// there on.
+__attribute__((target("avx2"), always_inline)) inline __m256i _PlainAlphas32(__m256i a, __m256i b,
+                                                                            __m256i c, __m256i e)
+{
+  // The alphas of a and b in turn, twice each, then of c and e: the
+  // pixels' order of _Pack32.
+  const __m256 ab = _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 3, 3, 3));
+  const __m256 ce = _mm256_shuffle_ps(_mm256_castsi256_ps(c), _mm256_castsi256_ps(e), _MM_SHUFFLE(3, 3, 3, 3));
+  const __m256 alphas = _mm256_shuffle_ps(ab, ce, _MM_SHUFFLE(2, 0, 2, 0));
+  const __m256 scaled = _mm256_mul_ps(alphas, _mm256_set1_ps(_YpScale8));
+  const __m256 held = _mm256_min_ps(_mm256_max_ps(scaled, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+  return _mm256_slli_epi32(_mm256_cvttps_epi32(held), 24);
+}
+
 // Eight levels of 0 to 255 as bytes, in order.
 __attribute__((target("avx2"), always_inline)) inline void _Store8(__m256i level, uint8_t *d)
 {
@@ -450,10 +484,14 @@ __attribute__((target("avx2"))) void _TonemapRowEntries(const _TonemapJob *job, 
   const uint32_t *entries[4];
   for (int c = 0; c < 4; c++)
     entries[c] = t.Entry.data() + t.EntryAt[c];
-  auto levels = [&](__m256i bits, const float *at) __attribute__((target("avx2"), always_inline)) {
-    const __m256i level = _mm256_srli_epi32(_mm256_add_epi32(_Entries8<PlainAlpha>(entries, at), bits), 17);
-    return PlainAlpha ? _WithPlainAlpha8(bits, level) : level;
+  // The levels of eight samples; a plain alpha's lanes hold something else.
+  auto through = [&](__m256i bits, const float *at) __attribute__((target("avx2"), always_inline)) {
+    return _mm256_srli_epi32(_mm256_add_epi32(_Entries8<PlainAlpha>(entries, at), bits), 17);
   };
+  auto levels = [&](__m256i bits, const float *at) __attribute__((target("avx2"), always_inline)) {
+    return PlainAlpha ? _WithPlainAlpha8(bits, through(bits, at)) : through(bits, at);
+  };
+  const __m256i alphaBytes = _mm256_set1_epi32((int)0xFF000000u);
   const int64_t width = job->Width;
   int64_t x = 0;
   for (; x + 4 <= width; x += 4, s += 16, d += 16) {
@@ -468,8 +506,11 @@ __attribute__((target("avx2"))) void _TonemapRowEntries(const _TonemapJob *job, 
       // above +infinity exactly when those of any are.
       if (_Other8(k, _mm256_max_epu32(_mm256_max_epu32(a, b), _mm256_max_epu32(c, e))))
         break;
-      _Store16(levels(a, s), levels(b, s + 8), d);
-      _Store16(levels(c, s + 16), levels(e, s + 24), d + 16);
+      __m256i bytes = _Pack32(through(a, s), through(b, s + 8), through(c, s + 16), through(e, s + 24));
+      // A plain alpha's bytes made for the eight pixels at once.
+      if constexpr (PlainAlpha)
+        bytes = _mm256_blendv_epi8(bytes, _PlainAlphas32(a, b, c, e), alphaBytes);
+      _StorePacked32(bytes, d);
     }
     for (; x + 4 <= width; x += 4, s += 16, d += 16) {
       const __m256i a = _mm256_loadu_si256((const __m256i *)(const void *)s);

@@ -488,6 +488,41 @@ TEST(ToneLevels, RowTailsThroughPairedBucketsGiveTheFunctionsBytes)
     }
 }
 
+// Rows whose colour samples all go through the levels (positive finite
+// values of a few octaves) while the alpha takes the values at the edges of
+// its 8-bit rule: zeros of both signs, denormals, negatives, numbers that
+// are not numbers, infinities, values beyond the range of 32-bit integers
+// once scaled, and those on either side of each level's value k / 255.9999.
+// Each alpha value takes every place of rows of eight-pixel steps, a step
+// of four and a last pixel, so a plain alpha is made eight pixels at a time
+// beside levelled colours as well as four and one at a time; every byte is
+// the one the functions give sample by sample.
+TEST(ToneLevels, PlainAlphaEdgesBesideLevelledColoursGiveTheirBytes)
+{
+  constexpr int64_t W = 45, H = 365; // enough samples for the thresholds
+  std::vector<uint32_t> alphas = {0x00000000u, 0x80000000u, 0x00000001u, 0x807FFFFFu, 0xBF800000u,
+                                  0xCF000000u, 0xFF7FFFFFu, 0x3B800000u, 0x3F7FFFFFu, 0x3F800000u,
+                                  0x437F0000u, 0x4F000000u, 0x4F800000u, 0x7F7FFFFFu, 0x7F800000u,
+                                  0xFF800000u, 0x7FC00000u, 0xFFC00000u, 0x7F800001u, 0xFFFFFFFFu};
+  for (int k = 1; k < 256; k++) {
+    float v = (float)k / _YpScale8;
+    uint32_t bits;
+    memcpy(&bits, &v, sizeof bits);
+    for (uint32_t near : {bits - 1, bits, bits + 1})
+      alphas.push_back(near);
+  }
+  for (int k : {0, 2})
+    ExpectTheFunctionsBytes(Settings[k], W, H, [&alphas](const _YpToneLevels *, uint32_t *bits, int64_t n) {
+      uint32_t seed = 3;
+      for (int64_t i = 0; i < n; i++) {
+        seed = seed * 1664525u + 1013904223u;
+        // Octaves 120 to 129: [1/128, 8).
+        bits[i] = i % 4 == 3 ? alphas[(size_t)(i / 4 + i / (4 * W)) % alphas.size()]
+                             : ((120u + (seed >> 8) % 10) << 23) | (seed & 0x7FFFFFu);
+      }
+    });
+}
+
 } // namespace tonelevels_test
 
 namespace tonelevels_test {
