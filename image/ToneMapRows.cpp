@@ -46,14 +46,14 @@ struct _LaneLevels {
   std::vector<uint32_t> Entry;
   uint32_t EntryAt[4] = {};
   // With one step, the same levels by octave for the byte permutes: for
-  // each group (the samples of GroupLanes of 64 in a row), for octave (exponent) o of
-  // 0 to 254, 256 bytes from (g x 255 + o) x 256: the first levels of the
-  // octave's 128 buckets, then their thresholds' codes. A code is the high
-  // byte of the low 16 bits from which a value of the bucket reaches the
-  // next level (less one where the low byte of those bits is 0), 255 where
-  // no level begins inside: a value whose high byte is above the code has
-  // the next level, below it the first, and equal to it is settled the
-  // per-sample way.
+  // each group (the samples of GroupLanes of 64 in a row), for octave
+  // (exponent) o of 0 to 254, 256 bytes from (g x 255 + o) x 256: the
+  // first levels of the octave's 128 buckets, then their thresholds'
+  // codes. A code is the high byte of the low 16 bits from which a value
+  // of the bucket reaches the next level (less one where the low byte of
+  // those bits is 0), 255 where no level begins inside: a value whose high
+  // byte is above the code has the next level, below it the first, and
+  // equal to it is settled the per-sample way.
   int Groups = 0;               // 0 when there are no octaves' tables
   uint64_t GroupLanes[4];
   uint8_t Zero[4];              // the group's level of +0
@@ -283,18 +283,22 @@ __attribute__((target("avx2"))) inline _LaneConstants _MakeLaneConstants(bool pl
   return k;
 }
 
+// Eight plain alphas as _YpTo8 makes them: not a number and values not
+// above 0 give 0 (the maximum takes its second operand then), truncated
+// below 255, 255 from there on.
+__attribute__((target("avx2"), always_inline)) inline __m256i _PlainAlphas8(__m256 values)
+{
+  const __m256 scaled = _mm256_mul_ps(values, _mm256_set1_ps(_YpScale8));
+  const __m256 held = _mm256_min_ps(_mm256_max_ps(scaled, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+  return _mm256_cvttps_epi32(held);
+}
+
 // The levels with a plain alpha's lanes (every fourth) replaced by its
-// values as _YpTo8 makes them once the bytes are packed with unsigned
-// saturation: values from 255 on held to 255 (the minimum takes its second
-// operand, not a number, when that is one), then truncated; not a number
-// and values too low for a number give INT32_MIN, and the packs take it
-// and the other negative numbers to 0.
+// values.
 __attribute__((target("avx2"), always_inline)) inline __m256i _WithPlainAlpha8(__m256i bits,
                                                                               __m256i level)
 {
-  const __m256 scaled = _mm256_mul_ps(_mm256_castsi256_ps(bits), _mm256_set1_ps(_YpScale8));
-  const __m256i alpha = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_set1_ps(255.0f), scaled));
-  return _mm256_blend_epi32(level, alpha, 0x88);
+  return _mm256_blend_epi32(level, _PlainAlphas8(_mm256_castsi256_ps(bits)), 0x88);
 }
 
 // The levels of eight samples (two RGBA pixels) none of which, in the lanes
@@ -371,11 +375,8 @@ __attribute__((target("avx2"), always_inline)) inline void _StorePacked32(__m256
   _mm256_storeu_si256((__m256i *)(void *)d, ordered);
 }
 
-// The plain alphas of eight RGBA pixels (two in each of a, b, c and e) as
-// _YpTo8 makes them, each in the top byte of the lane of its pixel in the
-// order of _Pack32: values not above 0 and not a number give 0 (the
-// maximum takes its second operand then), truncated below 255, 255 from
-// there on.
+// The plain alphas of eight RGBA pixels (two in each of a, b, c and e),
+// each in the top byte of the lane of its pixel in the order of _Pack32.
 __attribute__((target("avx2"), always_inline)) inline __m256i _PlainAlphas32(__m256i a, __m256i b,
                                                                             __m256i c, __m256i e)
 {
@@ -383,10 +384,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i _PlainAlphas32(__m
   // pixels' order of _Pack32.
   const __m256 ab = _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 3, 3, 3));
   const __m256 ce = _mm256_shuffle_ps(_mm256_castsi256_ps(c), _mm256_castsi256_ps(e), _MM_SHUFFLE(3, 3, 3, 3));
-  const __m256 alphas = _mm256_shuffle_ps(ab, ce, _MM_SHUFFLE(2, 0, 2, 0));
-  const __m256 scaled = _mm256_mul_ps(alphas, _mm256_set1_ps(_YpScale8));
-  const __m256 held = _mm256_min_ps(_mm256_max_ps(scaled, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
-  return _mm256_slli_epi32(_mm256_cvttps_epi32(held), 24);
+  return _mm256_slli_epi32(_PlainAlphas8(_mm256_shuffle_ps(ab, ce, _MM_SHUFFLE(2, 0, 2, 0))), 24);
 }
 
 // Eight levels of 0 to 255 as bytes, in order.
@@ -443,9 +441,6 @@ __attribute__((target("avx2"))) void _TonemapRowLanes(const _TonemapJob *job, co
   if (x < width)
     _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s, d);
 }
-
-// The top 16 bits of float samples, read in place as half words.
-typedef uint16_t __attribute__((may_alias)) _HalfWord;
 
 // The entries of two pixels' samples through levels (the bucket of each
 // picked by its top 16 bits) in the lanes of their samples, each loaded
