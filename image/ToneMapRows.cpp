@@ -112,7 +112,8 @@ struct _TonemapJob {
   _ToneCall Calls[4];  // of the maps' functions, when they are there
   // RGBA to RGBA with the levels by thresholds, on AVX2: the row function
   // of the lanes' tables; null otherwise.
-  void (*RowLanes)(const _TonemapJob *job, const float *s, uint8_t *d);
+  // Its n pixels are those of a row, or of rows that follow one another.
+  void (*RowLanes)(const _TonemapJob *job, const float *s, uint8_t *d, int64_t n);
   const _LaneLevels *LaneLevels;
   std::shared_ptr<const _Prepared> Prepared; // holds the levels and tables
 };
@@ -416,11 +417,10 @@ _TonemapPair(const _TonemapJob *job, const _LaneConstants &k, __m256i bits, cons
 // last odd pixel the per-sample way.
 template <int Mode, bool PlainAlpha>
 __attribute__((target("avx2"))) void _TonemapRowLanes(const _TonemapJob *job, const float *s,
-                                                      uint8_t *d)
+                                                      uint8_t *d, int64_t width)
 {
   const _LaneLevels &t = *job->LaneLevels;
   const _LaneConstants k = _MakeLaneConstants(PlainAlpha);
-  const int64_t width = job->Width;
   int64_t x = 0;
   for (; x + 4 <= width; x += 4, s += 16, d += 16) {
     const __m256i a = _mm256_loadu_si256((const __m256i *)(const void *)s);
@@ -472,7 +472,7 @@ _Entries8(const uint32_t *const *entries, const float *s)
 // per-sample way, as do the row's last pixels short of four.
 template <bool PlainAlpha>
 __attribute__((target("avx2"))) void _TonemapRowEntries(const _TonemapJob *job, const float *s,
-                                                        uint8_t *d)
+                                                        uint8_t *d, int64_t width)
 {
   const _LaneLevels &t = *job->LaneLevels;
   const _LaneConstants k = _MakeLaneConstants(PlainAlpha);
@@ -487,7 +487,6 @@ __attribute__((target("avx2"))) void _TonemapRowEntries(const _TonemapJob *job, 
     return PlainAlpha ? _WithPlainAlpha8(bits, through(bits, at)) : through(bits, at);
   };
   const __m256i alphaBytes = _mm256_set1_epi32((int)0xFF000000u);
-  const int64_t width = job->Width;
   int64_t x = 0;
   for (; x + 4 <= width; x += 4, s += 16, d += 16) {
     // Eight and then four pixels at a time up to four with another sample:
@@ -640,12 +639,12 @@ _WidePixels(const _TonemapJob *job, const float *s, uint8_t *d, int64_t width)
 
 template <bool PlainAlpha>
 __attribute__((target("avx512f"))) void _TonemapRowWide(const _TonemapJob *job, const float *s,
-                                                          uint8_t *d)
+                                                          uint8_t *d, int64_t width)
 {
-  _WidePixels<PlainAlpha>(job, s, d, job->Width);
+  _WidePixels<PlainAlpha>(job, s, d, width);
 }
 
-using _RowLanesFunc = void (*)(const _TonemapJob *, const float *, uint8_t *);
+using _RowLanesFunc = void (*)(const _TonemapJob *, const float *, uint8_t *, int64_t);
 
 } // namespace
 
@@ -910,7 +909,7 @@ inline bool _Paired(const _LaneLevels &t, int first, int last)
 // table, and bits 9 to 16 are compared with the code; half the permutes.
 template <bool PlainAlpha>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
-_TonemapRowOctaves(const _TonemapJob *job, const float *s, uint8_t *d)
+_TonemapRowOctaves(const _TonemapJob *job, const float *s, uint8_t *d, int64_t pixels)
 {
   const _LaneLevels &t = *job->LaneLevels;
   const uint64_t levelled = t.GroupLanes[0] | (t.Groups > 1 ? t.GroupLanes[1] : 0) |
@@ -921,8 +920,8 @@ _TonemapRowOctaves(const _TonemapJob *job, const float *s, uint8_t *d)
   // pass that finds their octaves and the one that maps them, while the
   // next run is fetched.
   constexpr int64_t run = 128;
-  for (int64_t from = 0; from < job->Width; from += run, s += 4 * run, d += 4 * run) {
-    const int64_t width = std::min(job->Width - from, run);
+  for (int64_t from = 0; from < pixels; from += run, s += 4 * run, d += 4 * run) {
+    const int64_t width = std::min(pixels - from, run);
     // The least and the largest of the run's positive finite samples.
     __m512i least = _mm512_set1_epi32(-1), largest = _mm512_setzero_si512();
     int64_t x = 0;
@@ -934,7 +933,7 @@ _TonemapRowOctaves(const _TonemapJob *job, const float *s, uint8_t *d)
       _Range16(kept, _mm512_maskz_loadu_epi32(kept, s + 4 * x), least, largest);
     }
     // The run after the next on its way while this one is mapped.
-    for (int64_t at = 0; at < 4 * std::clamp<int64_t>(job->Width - from - run - width, 0, run); at += 16)
+    for (int64_t at = 0; at < 4 * std::clamp<int64_t>(pixels - from - run - width, 0, run); at += 16)
       _mm_prefetch((const char *)(s + 8 * run + at), _MM_HINT_T0);
     const uint32_t low = _Extreme16<false>(least), high = _Extreme16<true>(largest);
     // Their octaves; none when there are none.
@@ -985,11 +984,19 @@ void _TonemapRows(const _TonemapJob *job, int64_t from, int64_t to)
   bool alpha = usable && t->NumOfChannelMaps >= 4 && maps[3].Function && sc >= 4;
   if (!usable || (!alpha && dc < 3))
     return;
+  const int64_t srcRow = job->Source->BytesPerRow, dstRow = job->Destination->BytesPerRow;
+  // Rows that follow one another in both buffers go as one, which spares
+  // the row function's setting up for each.
+  if (job->RowLanes && srcRow == 16 * job->Width && dstRow == 4 * job->Width) {
+    job->RowLanes(job, (const float *)(job->Source->Data + from * srcRow),
+                  job->Destination->Data + from * dstRow, (to - from) * job->Width);
+    return;
+  }
   for (int64_t y = from; y < to; y++) {
-    const float *s = (const float *)(job->Source->Data + y * job->Source->BytesPerRow);
-    uint8_t *d = job->Destination->Data + y * job->Destination->BytesPerRow;
+    const float *s = (const float *)(job->Source->Data + y * srcRow);
+    uint8_t *d = job->Destination->Data + y * dstRow;
     if (job->RowLanes) {
-      job->RowLanes(job, s, d);
+      job->RowLanes(job, s, d, job->Width);
       continue;
     }
     for (int64_t x = 0; x < job->Width; x++, s += sc, d += dc)
