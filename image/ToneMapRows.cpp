@@ -383,8 +383,10 @@ __attribute__((target("avx2"), always_inline)) inline __m256i _PlainAlphas32(__m
 {
   // The alphas of a and b in turn, twice each, then of c and e: the
   // pixels' order of _Pack32.
-  const __m256 ab = _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 3, 3, 3));
-  const __m256 ce = _mm256_shuffle_ps(_mm256_castsi256_ps(c), _mm256_castsi256_ps(e), _MM_SHUFFLE(3, 3, 3, 3));
+  const __m256 pa = _mm256_castsi256_ps(a), pb = _mm256_castsi256_ps(b);
+  const __m256 pc = _mm256_castsi256_ps(c), pe = _mm256_castsi256_ps(e);
+  const __m256 ab = _mm256_shuffle_ps(pa, pb, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m256 ce = _mm256_shuffle_ps(pc, pe, _MM_SHUFFLE(3, 3, 3, 3));
   return _mm256_slli_epi32(_PlainAlphas8(_mm256_shuffle_ps(ab, ce, _MM_SHUFFLE(2, 0, 2, 0))), 24);
 }
 
@@ -445,16 +447,17 @@ __attribute__((target("avx2"))) void _TonemapRowLanes(const _TonemapJob *job, co
 // The entries of two pixels' samples through levels (the bucket of each
 // picked by its top 16 bits) in the lanes of their samples, each loaded
 // into its lane; a plain alpha's lanes 0. The samples are read in pairs,
-// which takes fewer loads than reading each one's top half.
+// which takes fewer loads than reading each one's top half, and the first
+// one's top half taken out as a bit field.
 template <bool PlainAlpha>
-__attribute__((target("avx2"), always_inline)) inline __m256i
+__attribute__((target("avx2,bmi"), always_inline)) inline __m256i
 _Entries8(const uint32_t *const *entries, const float *s)
 {
-  auto pixel = [&](int p) __attribute__((target("avx2"), always_inline)) {
+  auto pixel = [&](int p) __attribute__((target("avx2,bmi"), always_inline)) {
     uint64_t rg, ba;
     memcpy(&rg, s + 4 * p, sizeof rg);
     memcpy(&ba, s + 4 * p + 2, sizeof ba);
-    __m128i e = _mm_cvtsi32_si128((int)entries[0][(uint32_t)rg >> 16]);
+    __m128i e = _mm_cvtsi32_si128((int)entries[0][_bextr_u64(rg, 16, 16)]);
     e = _mm_insert_epi32(e, (int)entries[1][rg >> 48], 1);
     e = _mm_insert_epi32(e, (int)entries[2][(uint32_t)ba >> 16], 2);
     if constexpr (!PlainAlpha)
@@ -471,8 +474,8 @@ _Entries8(const uint32_t *const *entries, const float *s)
 // negative or not a number go a pair at a time, a pair with one the
 // per-sample way, as do the row's last pixels short of four.
 template <bool PlainAlpha>
-__attribute__((target("avx2"))) void _TonemapRowEntries(const _TonemapJob *job, const float *s,
-                                                        uint8_t *d, int64_t width)
+__attribute__((target("avx2,bmi"))) void
+_TonemapRowEntries(const _TonemapJob *job, const float *s, uint8_t *d, int64_t width)
 {
   const _LaneLevels &t = *job->LaneLevels;
   const _LaneConstants k = _MakeLaneConstants(PlainAlpha);
@@ -480,10 +483,12 @@ __attribute__((target("avx2"))) void _TonemapRowEntries(const _TonemapJob *job, 
   for (int c = 0; c < 4; c++)
     entries[c] = t.Entry.data() + t.EntryAt[c];
   // The levels of eight samples; a plain alpha's lanes hold something else.
-  auto through = [&](__m256i bits, const float *at) __attribute__((target("avx2"), always_inline)) {
+  auto through = [&](__m256i bits, const float *at)
+                     __attribute__((target("avx2,bmi"), always_inline)) {
     return _mm256_srli_epi32(_mm256_add_epi32(_Entries8<PlainAlpha>(entries, at), bits), 17);
   };
-  auto levels = [&](__m256i bits, const float *at) __attribute__((target("avx2"), always_inline)) {
+  auto levels = [&](__m256i bits, const float *at)
+                    __attribute__((target("avx2,bmi"), always_inline)) {
     return PlainAlpha ? _WithPlainAlpha8(bits, through(bits, at)) : through(bits, at);
   };
   const __m256i alphaBytes = _mm256_set1_epi32((int)0xFF000000u);
@@ -959,10 +964,13 @@ _RowLanesFunc _RowLanes(const _LaneLevels &t)
     return t.PlainAlpha ? _TonemapRowOctaves<true> : _TonemapRowOctaves<false>;
   if (wide && _YpToneRows_Wide && mode == 1)
     return t.PlainAlpha ? _TonemapRowWide<true> : _TonemapRowWide<false>;
-  if (mode == 1)
+  // The entries' loads take bit fields out of the samples.
+  static const bool fields = __builtin_cpu_supports("bmi");
+  if (mode == 1 && fields)
     return t.PlainAlpha ? _TonemapRowEntries<true> : _TonemapRowEntries<false>;
-  return mode == 2 ? (t.PlainAlpha ? _TonemapRowLanes<2, true> : _TonemapRowLanes<2, false>)
-                   : (t.PlainAlpha ? _TonemapRowLanes<0, true> : _TonemapRowLanes<0, false>);
+  // One step along the starts otherwise.
+  return mode ? (t.PlainAlpha ? _TonemapRowLanes<2, true> : _TonemapRowLanes<2, false>)
+              : (t.PlainAlpha ? _TonemapRowLanes<0, true> : _TonemapRowLanes<0, false>);
 }
 
 // Below this many samples, finding the levels' thresholds costs more than
