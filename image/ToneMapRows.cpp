@@ -38,11 +38,10 @@ struct _LaneLevels {
   // level's start when it lies inside the bucket, else 2^16, and the
   // bucket's own top 16 bits taken off (modulo 2^32). Adding a value of
   // the bucket adds its low 16 bits, which carry into bit 17 exactly when
-  // the value reaches the next level's start. One table of 65536 entries
-  // per distinct table of the channels through levels (Groups of them),
-  // channel c's from entry EntryAt[c]: the top 16 bits of any sample pick
-  // an entry inside its table, those of samples that are negative or not
-  // a number one that is never used.
+  // the value reaches the next level's start. One table of _YpToneBuckets
+  // entries per distinct table of the channels through levels (Groups of
+  // them), channel c's from entry EntryAt[c]; only samples that are
+  // neither negative nor a number are looked up.
   std::vector<uint32_t> Entry;
   uint32_t EntryAt[4] = {};
   // With one step, the same levels by octave for the byte permutes: for
@@ -241,7 +240,7 @@ bool _MakeLaneLevels(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &
   // Past eight steps every channel takes the search, as one channel does.
   lanes.Steps = span > 8 ? 0 : std::max(span, 1);
   if (lanes.Steps == 1) {
-    constexpr size_t entries = 1 << 16;
+    constexpr size_t entries = _YpToneBuckets;
     int group[4], of[4] = {};
     _GroupChannels(levels, plainAlpha, lanes, group, of);
     try {
