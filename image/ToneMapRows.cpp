@@ -466,12 +466,13 @@ _Entries8(const uint32_t *const *entries, const float *s)
   return _mm256_inserti128_si256(_mm256_castsi128_si256(pixel(0)), pixel(1), 1);
 }
 
-// Pixels of a row with one step per bucket, four at a time: each sample
-// through levels has its bucket's entry loaded into its lane by a load of
-// its own (a gather of eight costs more than eight loads), and the sample
-// added there. Four pixels with a sample through levels that is
-// negative or not a number go a pair at a time, a pair with one the
-// per-sample way, as do the row's last pixels short of four.
+// Pixels of a row (or of rows that follow one another) with one step per
+// bucket, eight at a time: each sample through levels has its bucket's
+// entry loaded into its lane by a load of its own (a gather of eight costs
+// more than eight loads), and the sample added there. Where one of eight
+// pixels has a sample through levels that is negative or not a number,
+// they go four at a time up to the four with it, those a pair at a time,
+// a pair with one the per-sample way, as do the last pixels short of four.
 template <bool PlainAlpha>
 __attribute__((target("avx2,bmi"))) void
 _TonemapRowEntries(const _TonemapJob *job, const float *s, uint8_t *d, int64_t width)
