@@ -8,7 +8,6 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fstream>
@@ -44,25 +43,29 @@ static double _CPUFrequency()
 // Processors this process may run on: its affinity mask, so that a program
 // started under taskset or in a container limited to some cores sizes its
 // thread sets to those cores. Falls back on the machine's online count.
+// Thread sets ask on every job, so the usual case is one system call: a
+// mask of 1024 processors on the stack, a wider one only when the kernel's
+// is wider (EINVAL). The online count reads a file, and only a failure
+// needs it.
 static long _UsableProcessors()
 {
-  long online = sysconf(_SC_NPROCESSORS_ONLN);
-  long configured = std::max(sysconf(_SC_NPROCESSORS_CONF), online);
-  for (long size = std::max(configured, 1024L); size <= (1L << 20); size *= 2) {
+  cpu_set_t fixed;
+  CPU_ZERO(&fixed);
+  int made = sched_getaffinity(0, sizeof fixed, &fixed);
+  long count = made == 0 ? CPU_COUNT(&fixed) : 0;
+  for (long size = 2L * CPU_SETSIZE; made != 0 && errno == EINVAL && size <= (1L << 20); size *= 2) {
     cpu_set_t *mask = CPU_ALLOC((size_t)size);
     if (!mask)
       break;
     size_t bytes = CPU_ALLOC_SIZE((size_t)size);
     CPU_ZERO_S(bytes, mask);
-    int made = sched_getaffinity(0, bytes, mask);
-    long count = made == 0 ? CPU_COUNT_S(bytes, mask) : 0;
+    made = sched_getaffinity(0, bytes, mask);
+    const int error = errno;
+    count = made == 0 ? CPU_COUNT_S(bytes, mask) : 0;
     CPU_FREE(mask);
-    if (made == 0)
-      return count > 0 ? count : online;
-    if (errno != EINVAL)
-      break;  // EINVAL: the kernel's mask is wider than ours
+    errno = error;
   }
-  return online;
+  return count > 0 ? count : sysconf(_SC_NPROCESSORS_ONLN);
 }
 
 int Y_GetCPUInfo(int32_t *kind, double *megahertz, int64_t *cpus)

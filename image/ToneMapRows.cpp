@@ -33,25 +33,29 @@ struct _LaneLevels {
   std::vector<int32_t> Start; // 4 x 265
   int Steps;                  // 1 to 8: steps along Start from the first level; 0: the search
   bool PlainAlpha;            // the alpha has no function: as it is, scaled to 8 bits
-  // With one step, both in one entry at 4 b + c: the first level in the
+  // With one step, both in one entry per bucket: the first level in the
   // bits from 17 on, below them 2^17 less the low 16 bits of the next
-  // level's start when it lies inside the bucket, else 2^16. Adding the
-  // low 16 bits of a value of the bucket carries into bit 17 exactly when
-  // the value reaches the next level's start.
+  // level's start when it lies inside the bucket, else 2^16, and the
+  // bucket's own top 16 bits taken off (modulo 2^32). Adding a value of
+  // the bucket adds its low 16 bits, which carry into bit 17 exactly when
+  // the value reaches the next level's start. One table of _YpToneBuckets
+  // entries per distinct table of the channels through levels (Groups of
+  // them), channel c's from entry EntryAt[c]; only samples that are
+  // neither negative nor a number are looked up.
   std::vector<uint32_t> Entry;
+  uint32_t EntryAt[4] = {};
   // With one step, the same levels by octave for the byte permutes: for
-  // each distinct table of the channels through levels (Groups of them,
-  // the samples of GroupLanes of 64 in a row), for octave (exponent) o of
-  // 0 to 254, 256 bytes from (g x 255 + o) x 256: the first levels of the
-  // octave's 128 buckets, then their thresholds' codes. A code is the high
-  // byte of the low 16 bits from which a value of the bucket reaches the
-  // next level (less one where the low byte of those bits is 0), 255 where
-  // no level begins inside: a value whose high byte is above the code has
-  // the next level, below it the first, and equal to it is settled the
-  // per-sample way.
-  int Groups = 0;
+  // each group (the samples of GroupLanes of 64 in a row), for octave
+  // (exponent) o of 0 to 254, 256 bytes from (g x 255 + o) x 256: the
+  // first levels of the octave's 128 buckets, then their thresholds'
+  // codes. A code is the high byte of the low 16 bits from which a value
+  // of the bucket reaches the next level (less one where the low byte of
+  // those bits is 0), 255 where no level begins inside: a value whose high
+  // byte is above the code has the next level, below it the first, and
+  // equal to it is settled the per-sample way.
+  int Groups = 0;               // 0 when there are no octaves' tables
   uint64_t GroupLanes[4];
-  uint8_t Zero[4];             // the group's level of +0
+  uint8_t Zero[4];              // the group's level of +0
   std::vector<uint8_t> Octaves;
   // The same levels of each group for octaves 2 p and 2 p + 1 together, in
   // buckets of twice the size (pairs of buckets, 64 per octave), 256 bytes
@@ -107,7 +111,8 @@ struct _TonemapJob {
   _ToneCall Calls[4];  // of the maps' functions, when they are there
   // RGBA to RGBA with the levels by thresholds, on AVX2: the row function
   // of the lanes' tables; null otherwise.
-  void (*RowLanes)(const _TonemapJob *job, const float *s, uint8_t *d);
+  // Its n pixels are those of a row, or of rows that follow one another.
+  void (*RowLanes)(const _TonemapJob *job, const float *s, uint8_t *d, int64_t n);
   const _LaneLevels *LaneLevels;
   std::shared_ptr<const _Prepared> Prepared; // holds the levels and tables
 };
@@ -140,12 +145,12 @@ inline void _TonemapPixel(const _ToneCall *calls, bool alpha, int32_t sc, int32_
     d[3] = _YpTo8(s[3] * _YpScale8);
 }
 
-// The octaves' tables of the lanes with one step: the channels through
-// levels grouped by their levels, none when there is no memory for them.
-void _MakeOctaves(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &lanes)
+// The channels through levels grouped by their levels: Groups of them,
+// the first channel of group g in group[g], the lanes of each in
+// GroupLanes and the group of channel c in of[c].
+void _GroupChannels(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &lanes, int *group,
+                    int *of)
 {
-  constexpr size_t octave = 256, octaves = 255;
-  int group[4];
   lanes.Groups = 0;
   for (int c = 0; c < (plainAlpha ? 3 : 4); c++) {
     int g = 0;
@@ -159,7 +164,16 @@ void _MakeOctaves(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &lan
       lanes.Groups++;
     }
     lanes.GroupLanes[g] |= 0x1111111111111111ull << c;
+    of[c] = g;
   }
+}
+
+// The octaves' tables of the lanes with one step for the groups of the
+// channels (the first channel of each in group), none when there is no
+// memory for them.
+void _MakeOctaves(const _YpToneLevels *levels, const int *group, _LaneLevels &lanes)
+{
+  constexpr size_t octave = 256, octaves = 255;
   try {
     lanes.Octaves.assign((size_t)lanes.Groups * octaves * octave, 0);
   } catch (const std::bad_alloc &) {
@@ -226,22 +240,28 @@ bool _MakeLaneLevels(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &
   // Past eight steps every channel takes the search, as one channel does.
   lanes.Steps = span > 8 ? 0 : std::max(span, 1);
   if (lanes.Steps == 1) {
+    constexpr size_t entries = _YpToneBuckets;
+    int group[4], of[4] = {};
+    _GroupChannels(levels, plainAlpha, lanes, group, of);
     try {
-      lanes.Entry.resize(4 * (size_t)_YpToneBuckets);
+      lanes.Entry.assign((size_t)lanes.Groups * entries, 0);
     } catch (const std::bad_alloc &) {
+      lanes.Groups = 0;
       lanes.Steps = 2; // the same levels, a step more
       return true;
     }
-    for (uint32_t b = 0; b < _YpToneBuckets; b++)
-      for (size_t c = 0; c < 4; c++) {
-        const uint32_t first = lanes.First[4 * (size_t)b + c];
-        const uint32_t next = (uint32_t)lanes.Start[c * 265 + first + 1];
+    for (int c = 0; c < 4; c++)
+      lanes.EntryAt[c] = c < (plainAlpha ? 3 : 4) ? (uint32_t)(of[c] * entries) : 0;
+    for (int g = 0; g < lanes.Groups; g++)
+      for (uint32_t b = 0; b < _YpToneBuckets; b++) {
+        const _YpToneLevels &l = levels[group[g]];
+        const uint32_t first = l.First[b], next = l.Start[first + 1];
         // The next start lies past the bucket's first pattern: its low
         // bits are not 0 when it is inside.
         const uint32_t inside = next >> _YpToneBucketBits == b ? next & 0xFFFFu : 0x10000u;
-        lanes.Entry[4 * (size_t)b + c] = (first << 17) + (0x20000u - inside);
+        lanes.Entry[g * entries + b] = (first << 17) + (0x20000u - inside) - (b << _YpToneBucketBits);
       }
-    _MakeOctaves(levels, plainAlpha, lanes);
+    _MakeOctaves(levels, group, lanes);
   }
   return true;
 }
@@ -251,11 +271,41 @@ struct _LaneConstants {
   __m256i channel, rows, alphaLanes, levelLanes;
 };
 
+// The lanes' constants of the row functions on AVX2.
+__attribute__((target("avx2"))) inline _LaneConstants _MakeLaneConstants(bool plainAlpha)
+{
+  _LaneConstants k;
+  k.channel = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
+  k.rows = _mm256_mullo_epi32(k.channel, _mm256_set1_epi32(265));
+  k.alphaLanes = _mm256_cmpeq_epi32(k.channel, _mm256_set1_epi32(3));
+  k.levelLanes = plainAlpha ? _mm256_andnot_si256(k.alphaLanes, _mm256_set1_epi32(-1))
+                            : _mm256_set1_epi32(-1);
+  return k;
+}
+
+// Eight plain alphas as _YpTo8 makes them: not a number and values not
+// above 0 give 0 (the maximum takes its second operand then), truncated
+// below 255, 255 from there on.
+__attribute__((target("avx2"), always_inline)) inline __m256i _PlainAlphas8(__m256 values)
+{
+  const __m256 scaled = _mm256_mul_ps(values, _mm256_set1_ps(_YpScale8));
+  const __m256 held = _mm256_min_ps(_mm256_max_ps(scaled, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+  return _mm256_cvttps_epi32(held);
+}
+
+// The levels with a plain alpha's lanes (every fourth) replaced by its
+// values.
+__attribute__((target("avx2"), always_inline)) inline __m256i _WithPlainAlpha8(__m256i bits,
+                                                                              __m256i level)
+{
+  return _mm256_blend_epi32(level, _PlainAlphas8(_mm256_castsi256_ps(bits)), 0x88);
+}
+
 // The levels of eight samples (two RGBA pixels) none of which, in the lanes
 // through levels, is negative or not a number: the last level whose start
 // is not past the sample's bit pattern, as _YpToneLevels_Map finds it; a
 // plain alpha as _YpTo8 makes it.
-// Mode 1: one entry per bucket; 2: steps along the starts; 0: the search.
+// Mode 2: steps along the starts; 0: the search.
 template <int Mode, bool PlainAlpha>
 __attribute__((target("avx2"), always_inline)) inline __m256i
 _Levels8(const _LaneLevels &t, const _LaneConstants &k, __m256i bits)
@@ -266,11 +316,7 @@ _Levels8(const _LaneLevels &t, const _LaneConstants &k, __m256i bits)
       _mm256_slli_epi32(_mm256_srli_epi32(_mm256_and_si256(bits, k.levelLanes), _YpToneBucketBits), 2),
       k.channel);
   __m256i level;
-  if constexpr (Mode == 1) {
-    const __m256i entry = _mm256_i32gather_epi32((const int *)(const void *)t.Entry.data(), bucket, 4);
-    const __m256i low = _mm256_and_si256(bits, _mm256_set1_epi32(0xFFFF));
-    level = _mm256_srli_epi32(_mm256_add_epi32(entry, low), 17);
-  } else if constexpr (Mode == 2) {
+  if constexpr (Mode == 2) {
     const __m256i first = _mm256_i32gather_epi32((const int *)(const void *)t.First.data(), bucket, 1);
     level = _mm256_and_si256(first, _mm256_set1_epi32(0xFF));
     const __m256i at = _mm256_add_epi32(k.rows, level);
@@ -289,14 +335,7 @@ _Levels8(const _LaneLevels &t, const _LaneConstants &k, __m256i bits)
                                                           _mm256_set1_epi32(step)));
     }
   }
-  if constexpr (PlainAlpha) {
-    // Not a number and values not above 0 give 0 (the maximum takes its
-    // second operand then), truncated below 255, 255 from there on.
-    const __m256 scaled = _mm256_mul_ps(_mm256_castsi256_ps(bits), _mm256_set1_ps(_YpScale8));
-    const __m256 held = _mm256_min_ps(_mm256_max_ps(scaled, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
-    level = _mm256_blendv_epi8(level, _mm256_cvttps_epi32(held), k.alphaLanes);
-  }
-  return level;
+  return PlainAlpha ? _WithPlainAlpha8(bits, level) : level;
 }
 
 // Whether one of eight samples in the lanes through levels is negative or
@@ -320,6 +359,46 @@ __attribute__((target("avx2"), always_inline)) inline void _Store16(__m256i a, _
   _mm_storeu_si128((__m128i *)(void *)d, _mm256_castsi256_si128(ordered));
 }
 
+// Thirty-two levels of 0 to 255 as bytes, packed with unsigned saturation:
+// a0 b0 c0 e0 | a1 b1 c1 e1 (the halves of each as runs of four bytes), as
+// the packs work within halves.
+__attribute__((target("avx2"), always_inline)) inline __m256i _Pack32(__m256i a, __m256i b,
+                                                                     __m256i c, __m256i e)
+{
+  return _mm256_packus_epi16(_mm256_packus_epi32(a, b), _mm256_packus_epi32(c, e));
+}
+
+// Bytes of _Pack32 into d in order.
+__attribute__((target("avx2"), always_inline)) inline void _StorePacked32(__m256i bytes, uint8_t *d)
+{
+  const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  _mm256_storeu_si256((__m256i *)(void *)d, ordered);
+}
+
+// The plain alphas of eight RGBA pixels (two in each of a, b, c and e),
+// each in the top byte of the lane of its pixel in the order of _Pack32.
+__attribute__((target("avx2"), always_inline)) inline __m256i _PlainAlphas32(__m256i a, __m256i b,
+                                                                            __m256i c, __m256i e)
+{
+  // The alphas of a and b in turn, twice each, then of c and e: the
+  // pixels' order of _Pack32.
+  const __m256 pa = _mm256_castsi256_ps(a), pb = _mm256_castsi256_ps(b);
+  const __m256 pc = _mm256_castsi256_ps(c), pe = _mm256_castsi256_ps(e);
+  const __m256 ab = _mm256_shuffle_ps(pa, pb, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m256 ce = _mm256_shuffle_ps(pc, pe, _MM_SHUFFLE(3, 3, 3, 3));
+  return _mm256_slli_epi32(_PlainAlphas8(_mm256_shuffle_ps(ab, ce, _MM_SHUFFLE(2, 0, 2, 0))), 24);
+}
+
+// Eight levels of 0 to 255 as bytes, in order.
+__attribute__((target("avx2"), always_inline)) inline void _Store8(__m256i level, uint8_t *d)
+{
+  const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(level, level), _mm256_setzero_si256());
+  const uint32_t low = (uint32_t)_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
+  const uint32_t high = (uint32_t)_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
+  memcpy(d, &low, 4);
+  memcpy(d + 4, &high, 4);
+}
+
 // Two pixels through the lanes' tables, or the per-sample way when one of
 // their samples of a channel through levels is negative or not a number.
 template <int Mode, bool PlainAlpha>
@@ -331,12 +410,7 @@ _TonemapPair(const _TonemapJob *job, const _LaneConstants &k, __m256i bits, cons
     _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s + 4, d + 4);
     return;
   }
-  const __m256i level = _Levels8<Mode, PlainAlpha>(*job->LaneLevels, k, bits);
-  const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(level, level), _mm256_setzero_si256());
-  const uint32_t low = (uint32_t)_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
-  const uint32_t high = (uint32_t)_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
-  memcpy(d, &low, 4);
-  memcpy(d + 4, &high, 4);
+  _Store8(_Levels8<Mode, PlainAlpha>(*job->LaneLevels, k, bits), d);
 }
 
 // Pixels of a row through the lanes' tables, four at a time (a pair at a
@@ -344,16 +418,10 @@ _TonemapPair(const _TonemapJob *job, const _LaneConstants &k, __m256i bits, cons
 // last odd pixel the per-sample way.
 template <int Mode, bool PlainAlpha>
 __attribute__((target("avx2"))) void _TonemapRowLanes(const _TonemapJob *job, const float *s,
-                                                      uint8_t *d)
+                                                      uint8_t *d, int64_t width)
 {
   const _LaneLevels &t = *job->LaneLevels;
-  _LaneConstants k;
-  k.channel = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
-  k.rows = _mm256_mullo_epi32(k.channel, _mm256_set1_epi32(265));
-  k.alphaLanes = _mm256_cmpeq_epi32(k.channel, _mm256_set1_epi32(3));
-  k.levelLanes = PlainAlpha ? _mm256_andnot_si256(k.alphaLanes, _mm256_set1_epi32(-1))
-                            : _mm256_set1_epi32(-1);
-  const int64_t width = job->Width;
+  const _LaneConstants k = _MakeLaneConstants(PlainAlpha);
   int64_t x = 0;
   for (; x + 4 <= width; x += 4, s += 16, d += 16) {
     const __m256i a = _mm256_loadu_si256((const __m256i *)(const void *)s);
@@ -372,6 +440,101 @@ __attribute__((target("avx2"))) void _TonemapRowLanes(const _TonemapJob *job, co
     x += 2, s += 8, d += 8;
   }
   if (x < width)
+    _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s, d);
+}
+
+// The entries of two pixels' samples through levels (the bucket of each
+// picked by its top 16 bits) in the lanes of their samples, each loaded
+// into its lane; a plain alpha's lanes 0. The samples are read in pairs,
+// which takes fewer loads than reading each one's top half, and the first
+// one's top half taken out as a bit field.
+template <bool PlainAlpha>
+__attribute__((target("avx2,bmi"), always_inline)) inline __m256i
+_Entries8(const uint32_t *const *entries, const float *s)
+{
+  auto pixel = [&](int p) __attribute__((target("avx2,bmi"), always_inline)) {
+    uint64_t rg, ba;
+    memcpy(&rg, s + 4 * p, sizeof rg);
+    memcpy(&ba, s + 4 * p + 2, sizeof ba);
+    __m128i e = _mm_cvtsi32_si128((int)entries[0][_bextr_u64(rg, 16, 16)]);
+    e = _mm_insert_epi32(e, (int)entries[1][rg >> 48], 1);
+    e = _mm_insert_epi32(e, (int)entries[2][(uint32_t)ba >> 16], 2);
+    if constexpr (!PlainAlpha)
+      e = _mm_insert_epi32(e, (int)entries[3][ba >> 48], 3);
+    return e;
+  };
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(pixel(0)), pixel(1), 1);
+}
+
+// Pixels of a row (or of rows that follow one another) with one step per
+// bucket, eight at a time: each sample through levels has its bucket's
+// entry loaded into its lane by a load of its own (a gather of eight costs
+// more than eight loads), and the sample added there. Where one of eight
+// pixels has a sample through levels that is negative or not a number,
+// they go four at a time up to the four with it, those a pair at a time,
+// a pair with one the per-sample way, as do the last pixels short of four.
+template <bool PlainAlpha>
+__attribute__((target("avx2,bmi"))) void
+_TonemapRowEntries(const _TonemapJob *job, const float *s, uint8_t *d, int64_t width)
+{
+  const _LaneLevels &t = *job->LaneLevels;
+  const _LaneConstants k = _MakeLaneConstants(PlainAlpha);
+  const uint32_t *entries[4];
+  for (int c = 0; c < 4; c++)
+    entries[c] = t.Entry.data() + t.EntryAt[c];
+  // The levels of eight samples; a plain alpha's lanes hold something else.
+  auto through = [&](__m256i bits, const float *at)
+                     __attribute__((target("avx2,bmi"), always_inline)) {
+    return _mm256_srli_epi32(_mm256_add_epi32(_Entries8<PlainAlpha>(entries, at), bits), 17);
+  };
+  auto levels = [&](__m256i bits, const float *at)
+                    __attribute__((target("avx2,bmi"), always_inline)) {
+    return PlainAlpha ? _WithPlainAlpha8(bits, through(bits, at)) : through(bits, at);
+  };
+  const __m256i alphaBytes = _mm256_set1_epi32((int)0xFF000000u);
+  int64_t x = 0;
+  for (; x + 4 <= width; x += 4, s += 16, d += 16) {
+    // Eight and then four pixels at a time up to four with another sample:
+    // loops without calls, whose constants stay in registers.
+    for (; x + 8 <= width; x += 8, s += 32, d += 32) {
+      const __m256i a = _mm256_loadu_si256((const __m256i *)(const void *)s);
+      const __m256i b = _mm256_loadu_si256((const __m256i *)(const void *)(s + 8));
+      const __m256i c = _mm256_loadu_si256((const __m256i *)(const void *)(s + 16));
+      const __m256i e = _mm256_loadu_si256((const __m256i *)(const void *)(s + 24));
+      // The larger bits of samples (as unsigned numbers) are negative or
+      // above +infinity exactly when those of any are.
+      if (_Other8(k, _mm256_max_epu32(_mm256_max_epu32(a, b), _mm256_max_epu32(c, e))))
+        break;
+      __m256i bytes = _Pack32(through(a, s), through(b, s + 8), through(c, s + 16), through(e, s + 24));
+      // A plain alpha's bytes made for the eight pixels at once.
+      if constexpr (PlainAlpha)
+        bytes = _mm256_blendv_epi8(bytes, _PlainAlphas32(a, b, c, e), alphaBytes);
+      _StorePacked32(bytes, d);
+    }
+    for (; x + 4 <= width; x += 4, s += 16, d += 16) {
+      const __m256i a = _mm256_loadu_si256((const __m256i *)(const void *)s);
+      const __m256i b = _mm256_loadu_si256((const __m256i *)(const void *)(s + 8));
+      if (_Other8(k, _mm256_max_epu32(a, b)))
+        break;
+      _Store16(levels(a, s), levels(b, s + 8), d);
+    }
+    if (x + 4 > width)
+      break;
+    const __m256i a = _mm256_loadu_si256((const __m256i *)(const void *)s);
+    const __m256i b = _mm256_loadu_si256((const __m256i *)(const void *)(s + 8));
+    for (int pair = 0; pair < 2; pair++) {
+      const __m256i bits = pair ? b : a;
+      const float *from = s + 8 * pair;
+      uint8_t *to = d + 8 * pair;
+      if (!_Other8(k, bits)) {
+        _Store8(levels(bits, from), to);
+        continue;
+      }
+      _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, from, to);
+      _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, from + 4, to + 4);
+    }
+  }
+  for (; x < width; x++, s += 4, d += 4)
     _TonemapPixel(job->Calls, !PlainAlpha, 4, 4, s, d);
 }
 
@@ -403,14 +566,14 @@ __attribute__((target("avx512f"), always_inline)) inline __m512i _PlainAlpha16(_
 
 // The levels of sixteen samples of channel c, with one step per bucket,
 // where the mask is set (the others give 0): the entry of the sample's
-// bucket with the sample's low 16 bits added, from bit 17 on.
+// bucket with the sample added, from bit 17 on.
 __attribute__((target("avx512f"), always_inline)) inline __m512i
 _Level16(const _LaneLevels &t, int c, __mmask16 lanes, __m512i bits)
 {
-  const __m512i bucket = _Sll16(_Srl16(bits, _YpToneBucketBits), 2);
+  const __m512i bucket = _Srl16(bits, _YpToneBucketBits);
   const __m512i entry = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, bucket,
-                                                    t.Entry.data() + c, 4);
-  return _Srl16(_mm512_add_epi32(entry, _mm512_and_si512(bits, _mm512_set1_epi32(0xFFFF))), 17);
+                                                    t.Entry.data() + t.EntryAt[c], 4);
+  return _Srl16(_mm512_maskz_add_epi32(lanes, entry, bits), 17);
 }
 
 // The float RGBA samples of n pixels (16 at most) in four registers, those
@@ -481,12 +644,12 @@ _WidePixels(const _TonemapJob *job, const float *s, uint8_t *d, int64_t width)
 
 template <bool PlainAlpha>
 __attribute__((target("avx512f"))) void _TonemapRowWide(const _TonemapJob *job, const float *s,
-                                                          uint8_t *d)
+                                                          uint8_t *d, int64_t width)
 {
-  _WidePixels<PlainAlpha>(job, s, d, job->Width);
+  _WidePixels<PlainAlpha>(job, s, d, width);
 }
 
-using _RowLanesFunc = void (*)(const _TonemapJob *, const float *, uint8_t *);
+using _RowLanesFunc = void (*)(const _TonemapJob *, const float *, uint8_t *, int64_t);
 
 } // namespace
 
@@ -751,7 +914,7 @@ inline bool _Paired(const _LaneLevels &t, int first, int last)
 // table, and bits 9 to 16 are compared with the code; half the permutes.
 template <bool PlainAlpha>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
-_TonemapRowOctaves(const _TonemapJob *job, const float *s, uint8_t *d)
+_TonemapRowOctaves(const _TonemapJob *job, const float *s, uint8_t *d, int64_t pixels)
 {
   const _LaneLevels &t = *job->LaneLevels;
   const uint64_t levelled = t.GroupLanes[0] | (t.Groups > 1 ? t.GroupLanes[1] : 0) |
@@ -762,8 +925,8 @@ _TonemapRowOctaves(const _TonemapJob *job, const float *s, uint8_t *d)
   // pass that finds their octaves and the one that maps them, while the
   // next run is fetched.
   constexpr int64_t run = 128;
-  for (int64_t from = 0; from < job->Width; from += run, s += 4 * run, d += 4 * run) {
-    const int64_t width = std::min(job->Width - from, run);
+  for (int64_t from = 0; from < pixels; from += run, s += 4 * run, d += 4 * run) {
+    const int64_t width = std::min(pixels - from, run);
     // The least and the largest of the run's positive finite samples.
     __m512i least = _mm512_set1_epi32(-1), largest = _mm512_setzero_si512();
     int64_t x = 0;
@@ -775,7 +938,7 @@ _TonemapRowOctaves(const _TonemapJob *job, const float *s, uint8_t *d)
       _Range16(kept, _mm512_maskz_loadu_epi32(kept, s + 4 * x), least, largest);
     }
     // The run after the next on its way while this one is mapped.
-    for (int64_t at = 0; at < 4 * std::clamp<int64_t>(job->Width - from - run - width, 0, run); at += 16)
+    for (int64_t at = 0; at < 4 * std::clamp<int64_t>(pixels - from - run - width, 0, run); at += 16)
       _mm_prefetch((const char *)(s + 8 * run + at), _MM_HINT_T0);
     const uint32_t low = _Extreme16<false>(least), high = _Extreme16<true>(largest);
     // Their octaves; none when there are none.
@@ -801,11 +964,13 @@ _RowLanesFunc _RowLanes(const _LaneLevels &t)
     return t.PlainAlpha ? _TonemapRowOctaves<true> : _TonemapRowOctaves<false>;
   if (wide && _YpToneRows_Wide && mode == 1)
     return t.PlainAlpha ? _TonemapRowWide<true> : _TonemapRowWide<false>;
-  static constexpr _RowLanesFunc functions[3][2] = {
-      {_TonemapRowLanes<0, false>, _TonemapRowLanes<0, true>},
-      {_TonemapRowLanes<1, false>, _TonemapRowLanes<1, true>},
-      {_TonemapRowLanes<2, false>, _TonemapRowLanes<2, true>}};
-  return functions[mode][t.PlainAlpha];
+  // The entries' loads take bit fields out of the samples.
+  static const bool fields = __builtin_cpu_supports("bmi");
+  if (mode == 1 && fields)
+    return t.PlainAlpha ? _TonemapRowEntries<true> : _TonemapRowEntries<false>;
+  // One step along the starts otherwise.
+  return mode ? (t.PlainAlpha ? _TonemapRowLanes<2, true> : _TonemapRowLanes<2, false>)
+              : (t.PlainAlpha ? _TonemapRowLanes<0, true> : _TonemapRowLanes<0, false>);
 }
 
 // Below this many samples, finding the levels' thresholds costs more than
@@ -827,11 +992,19 @@ void _TonemapRows(const _TonemapJob *job, int64_t from, int64_t to)
   bool alpha = usable && t->NumOfChannelMaps >= 4 && maps[3].Function && sc >= 4;
   if (!usable || (!alpha && dc < 3))
     return;
+  const int64_t srcRow = job->Source->BytesPerRow, dstRow = job->Destination->BytesPerRow;
+  // Rows that follow one another in both buffers go as one, which spares
+  // the row function's setting up for each.
+  if (job->RowLanes && srcRow == 16 * job->Width && dstRow == 4 * job->Width) {
+    job->RowLanes(job, (const float *)(job->Source->Data + from * srcRow),
+                  job->Destination->Data + from * dstRow, (to - from) * job->Width);
+    return;
+  }
   for (int64_t y = from; y < to; y++) {
-    const float *s = (const float *)(job->Source->Data + y * job->Source->BytesPerRow);
-    uint8_t *d = job->Destination->Data + y * job->Destination->BytesPerRow;
+    const float *s = (const float *)(job->Source->Data + y * srcRow);
+    uint8_t *d = job->Destination->Data + y * dstRow;
     if (job->RowLanes) {
-      job->RowLanes(job, s, d);
+      job->RowLanes(job, s, d, job->Width);
       continue;
     }
     for (int64_t x = 0; x < job->Width; x++, s += sc, d += dc)

@@ -488,6 +488,101 @@ TEST(ToneLevels, RowTailsThroughPairedBucketsGiveTheFunctionsBytes)
     }
 }
 
+// Rows whose colour samples all go through the levels (positive finite
+// values of a few octaves) while the alpha takes the values at the edges of
+// its 8-bit rule: zeros of both signs, denormals, negatives, numbers that
+// are not numbers, infinities, values beyond the range of 32-bit integers
+// once scaled, and those on either side of each level's value k / 255.9999.
+// Each alpha value takes every place of rows of eight-pixel steps, a step
+// of four and a last pixel, so a plain alpha is made eight pixels at a time
+// beside levelled colours as well as four and one at a time; every byte is
+// the one the functions give sample by sample.
+TEST(ToneLevels, PlainAlphaEdgesBesideLevelledColoursGiveTheirBytes)
+{
+  constexpr int64_t W = 45, H = 365; // enough samples for the thresholds
+  std::vector<uint32_t> alphas = {0x00000000u, 0x80000000u, 0x00000001u, 0x807FFFFFu, 0xBF800000u,
+                                  0xCF000000u, 0xFF7FFFFFu, 0x3B800000u, 0x3F7FFFFFu, 0x3F800000u,
+                                  0x437F0000u, 0x4F000000u, 0x4F800000u, 0x7F7FFFFFu, 0x7F800000u,
+                                  0xFF800000u, 0x7FC00000u, 0xFFC00000u, 0x7F800001u, 0xFFFFFFFFu};
+  for (int k = 1; k < 256; k++) {
+    float v = (float)k / _YpScale8;
+    uint32_t bits;
+    memcpy(&bits, &v, sizeof bits);
+    for (uint32_t near : {bits - 1, bits, bits + 1})
+      alphas.push_back(near);
+  }
+  for (int k : {0, 2})
+    ExpectTheFunctionsBytes(Settings[k], W, H, [&alphas](const _YpToneLevels *, uint32_t *bits, int64_t n) {
+      uint32_t seed = 3;
+      for (int64_t i = 0; i < n; i++) {
+        seed = seed * 1664525u + 1013904223u;
+        // Octaves 120 to 129: [1/128, 8).
+        bits[i] = i % 4 == 3 ? alphas[(size_t)(i / 4 + i / (4 * W)) % alphas.size()]
+                             : ((120u + (seed >> 8) % 10) << 23) | (seed & 0x7FFFFFu);
+      }
+    });
+}
+
+// Pictures whose rows are padded, in the float source, the 8-bit
+// destination or both, go row by row; those without padding as one run of
+// pixels. Rows of a width that is not a multiple of four, their samples
+// positive with numbers that are not numbers and negatives among them:
+// every byte of each row is the one the functions give sample by sample,
+// and the padding after them is left alone.
+TEST(ToneLevels, PaddedRowsGiveTheFunctionsBytes)
+{
+  constexpr int64_t W = 61, H = 270; // enough samples for the thresholds
+  YpExposure e;
+  Configure(Settings[0], &e);
+  const YpToneFunc f = e.ToneFunctions[0];
+  for (int padded = 0; padded < 4; padded++) {
+    SCOPED_TRACE(padded);
+    // Buffers made at 1 x 1 and sized again, so that their rows follow
+    // the alignment.
+    YpImage *source = YpImage_New(1, 1, YpPIXEL_RGBA, 0, YRESTYPE_FLOAT32, 0);
+    YpImage *destination = YpImage_New(1, 1, 0, 0, 0, 0);
+    YpPixelBuffer *out =
+        YpImage_PixelBufferByFormat(destination, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1, nullptr);
+    ASSERT_TRUE(out);
+    source->PixelBuffers[0]->RowAlignment = padded & 1 ? 64 : 1;
+    out->RowAlignment = padded & 2 ? 64 : 1;
+    ASSERT_EQ(YpImage_Resize(source, W, H, 0), 0);
+    ASSERT_EQ(YpImage_Resize(destination, W, H, 0), 0);
+    const YpPixelBuffer *in = source->PixelBuffers[0];
+    ASSERT_EQ(in->BytesPerRow > 16 * W, (padded & 1) != 0);
+    ASSERT_EQ(out->BytesPerRow > 4 * W, (padded & 2) != 0);
+    memset(out->Data, 0xA5, (size_t)(out->BytesPerRow * H));
+    uint32_t seed = 21;
+    for (int64_t y = 0; y < H; y++)
+      for (int64_t i = 0; i < 4 * W; i++) {
+        seed = seed * 1664525u + 1013904223u;
+        // Now and then a number that is not one or a negative, else 2^-7 to 1.
+        const uint32_t other = seed >> 8 & 1 ? 0x7FC00000u : 0xBF000000u;
+        ((uint32_t *)(void *)(in->Data + y * in->BytesPerRow))[i] =
+            seed >> 27 == 0 ? other : 0x3C000000u + (seed >> 8) % 0x3800000u;
+      }
+    YpToneMapper t;
+    YpToneMapper_Init(&t);
+    YpToneMapper_UpdateRGBA(&t, source, f, f, f, nullptr, &e, 0);
+    ASSERT_EQ(YpImage_RGBAf32ToRGBA8(source, destination, &t, 1), 0);
+    int64_t wrong = 0, padding = 0;
+    for (int64_t y = 0; y < H; y++) {
+      const float *s = (const float *)(const void *)(in->Data + y * in->BytesPerRow);
+      const uint8_t *d = out->Data + y * out->BytesPerRow;
+      for (int64_t i = 0; i < 4 * W; i++)
+        wrong += d[i] != (i % 4 < 3 ? Direct(f, (int32_t)(i % 4), &e, s[i])
+                                    : _YpTo8(s[i] * _YpScale8));
+      for (int64_t i = 4 * W; i < out->BytesPerRow; i++)
+        padding += d[i] != 0xA5;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(padding, 0);
+    YpToneMapper_FreeContents(&t);
+    _Y_Delete(&destination->Header);
+    _Y_Delete(&source->Header);
+  }
+}
+
 } // namespace tonelevels_test
 
 namespace tonelevels_test {
