@@ -152,6 +152,13 @@ char *YStrDupSuffix(const char *s, const char *suffix)
   return t;
 }
 
+// Out of line, so that the memset stays a call whichever size it is given.
+void Y_ZeroBytes(void *p, size_t bytes)
+{
+  if (p && bytes > 0)
+    memset(p, 0, bytes);
+}
+
 /* ---- Formatted allocation ---- */
 
 int Yasprintf(char **out, const char *format, ...)

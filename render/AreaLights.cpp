@@ -339,6 +339,18 @@ template <typename F> int64_t _EveryLight(Y3dRenderer *r, int64_t firstFree, F &
   return total;
 }
 
+// As above, the lights sharing one ray from the point, which is made only
+// when there is a light: clearing the ray record costs more than the rest
+// of a call for a scene without area lights.
+template <typename F>
+int64_t _EveryLightFrom(Y3dRenderer *r, const float *point, int64_t firstFree, F &&one)
+{
+  if (!r || r->AreaLights_Count <= 0)
+    return 0;
+  Y3dRay ray = _RayFrom(point);
+  return _EveryLight(r, firstFree, [&](Y3dAreaLight *light, int64_t at) { return one(light, at, &ray); });
+}
+
 // The one-sample forms: one triangle drawn among all area-light
 // triangles, at most one sample written.
 template <bool Shadowed, bool Volume>
@@ -444,9 +456,8 @@ int64_t _Y3d_AddAreaLightSh(Y3dRenderer *renderer, Y3dRayTracerThread *thread,
 int64_t _Y3d_AddAreaLights(Y3dRenderer *renderer, Y3dRayTracerThread *thread, const float *point,
                            int32_t first, int32_t count, int64_t firstFree)
 {
-  Y3dRay ray = _RayFrom(point);
-  return _EveryLight(renderer, firstFree, [&](Y3dAreaLight *light, int64_t at) {
-    return _Y3d_AddAreaLight(renderer, thread, point, nullptr, light, &ray, 1, first, count, at);
+  return _EveryLightFrom(renderer, point, firstFree, [&](Y3dAreaLight *light, int64_t at, Y3dRay *ray) {
+    return _Y3d_AddAreaLight(renderer, thread, point, nullptr, light, ray, 1, first, count, at);
   });
 }
 
@@ -454,9 +465,8 @@ int64_t _Y3d_AddAreaLightsSh(Y3dRenderer *renderer, Y3dRayTracerThread *thread,
                              const float *point, void *exclude, int32_t first, int32_t count,
                              int64_t firstFree)
 {
-  Y3dRay ray = _RayFrom(point);
-  return _EveryLight(renderer, firstFree, [&](Y3dAreaLight *light, int64_t at) {
-    return _Y3d_AddAreaLightSh(renderer, thread, point, exclude, light, &ray,
+  return _EveryLightFrom(renderer, point, firstFree, [&](Y3dAreaLight *light, int64_t at, Y3dRay *ray) {
+    return _Y3d_AddAreaLightSh(renderer, thread, point, exclude, light, ray,
                                _ShadowBrightness(light), first, count, at);
   });
 }
@@ -492,12 +502,11 @@ int64_t _Y3d_AddAreaLightsSh_Volume(Y3dRenderer *renderer, Y3dRayTracerThread *t
                                     const float *point, void *exclude, int32_t first,
                                     int32_t count, int64_t firstFree, int64_t divisor)
 {
-  Y3dRay ray = _RayFrom(point);
-  return _EveryLight(renderer, firstFree, [&](Y3dAreaLight *light, int64_t at) {
+  return _EveryLightFrom(renderer, point, firstFree, [&](Y3dAreaLight *light, int64_t at, Y3dRay *ray) {
     const float b = _ShadowBrightness(light);
     if (b >= 1)
       return _Y3d_AddAreaLight_Volume(renderer, thread, point, light, first, count, at, divisor);
-    return _Y3d_AddAreaLightSh_Volume(renderer, thread, point, exclude, light, &ray, b, first,
+    return _Y3d_AddAreaLightSh_Volume(renderer, thread, point, exclude, light, ray, b, first,
                                       count, at, divisor);
   });
 }

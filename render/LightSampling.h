@@ -41,7 +41,7 @@ inline Y3dShadowRayFunc _ShadowTest(const Y3dRenderer *r)
 inline Y3dRay _RayFrom(const float *point)
 {
   Y3dRay ray;
-  memset(&ray, 0, sizeof ray);
+  Y_ZeroBytes(&ray, sizeof ray);
   if (point)
     memcpy(ray.Origin, point, sizeof ray.Origin);
   return ray;

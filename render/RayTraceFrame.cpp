@@ -797,8 +797,8 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
         ray->FirstChannel = 0;
         ray->ChannelCount = channels;
         ray->SkipPrimitive = nullptr;
-        memset(acc.Result, 0, sizeof acc.Result);
-        memset(acc.Opacity, 0, sizeof acc.Opacity);
+        Y_ZeroBytes(acc.Result, sizeof acc.Result);
+        Y_ZeroBytes(acc.Opacity, sizeof acc.Opacity);
         acc.FirstSample = 0;
         acc.NumOfSamples = channels;
         acc.Shadow = 0;

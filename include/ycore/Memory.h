@@ -31,6 +31,13 @@ int32_t *YStrDup8toW(const char *s);
 char *YStrDupWto8(const int32_t *s);
 char *YStrDupSuffix(const char *s, const char *suffix);
 
+/* Sets bytes bytes from p to 0, as memset does, through a call into the C
+   library. A memset of a record of known size some hundred bytes long is
+   compiled into a string instruction, which takes several times as long
+   there as the library's vector stores; per-sample records of the ray
+   tracer are cleared through this instead. */
+void Y_ZeroBytes(void *p, size_t bytes);
+
 int Yasprintf(char **out, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 void Y_RandomInit(uint32_t seed, YRandom *state);

@@ -4,8 +4,7 @@
 #include "RayTracerPlugin.h"
 
 #include "yrender/Shading.h"
-
-#include <string.h>
+#include "ycore/Memory.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ void _Shade(Y3dRenderer *r, Y3dRayTracerThread *t, Y3dRTriangle *triangle, Y3dSu
   if (!acc)
     return;
   Y3dShadingContext result;
-  memset(&result, 0, sizeof result);
+  Y_ZeroBytes(&result, sizeof result);
   result.FirstSample = acc->FirstSample;
   result.NumOfSamples = acc->NumOfSamples;
   result.Random = acc->Random;
