@@ -438,8 +438,8 @@ struct _Builder {
 
   // The planes of one axis a sweep looks at, in sweep order: position and
   // the primitives below and above; then each one's weight.
-  enum { kMostCandidates = (std::max<int>(2 * kExactLimit, kBins) + 3) & ~3 };
-  alignas(16) float CandidateAt[kMostCandidates], Below[kMostCandidates],
+  enum { kMostCandidates = (std::max<int>(2 * kExactLimit, kBins) + 7) & ~7 };
+  alignas(32) float CandidateAt[kMostCandidates], Below[kMostCandidates],
       Above[kMostCandidates], Weights[kMostCandidates];
 
   void AddCandidate(int k, float p, int64_t nb, int64_t na)
@@ -497,6 +497,11 @@ struct _Builder {
   void Pick(const float *lo, const float *hi, int a, float emptyBonus, int count, bool exact,
             _Split *best)
   {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+      PickEight(lo, hi, a, emptyBonus, count, exact, best);
+      return;
+    }
     Weigh(lo, hi, a, emptyBonus, count);
     const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
     const __m128 area = _mm_set1_ps(dx * dy + dy * dz + dz * dx);
@@ -529,6 +534,95 @@ struct _Builder {
         continue;
       const int j = k + __builtin_ctz((unsigned)_mm_movemask_ps(_mm_cmpeq_ps(costs, lowest)));
       *best = {cost, a, exact ? j : -1, CandidateAt[j], Weights[j]};
+    }
+  }
+
+  // What Weigh and Pick need of a node and axis, eight lanes wide.
+  struct _EightCosts {
+    __m256 Sum, Product, L, Min, Max, Bonus, Area, Traversal;
+  };
+
+  [[gnu::target("avx2"), gnu::always_inline]] _EightCosts EightCosts(const float *lo,
+                                                                     const float *hi, int a,
+                                                                     float emptyBonus) const
+  {
+    const int a1 = (a + 1) % 3, a2 = (a + 2) % 3;
+    const float e1 = hi[a1] - lo[a1], e2 = hi[a2] - lo[a2];
+    const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
+    return {_mm256_set1_ps(e1 + e2),
+            _mm256_set1_ps(e1 * e2),
+            _mm256_set1_ps(hi[a] - lo[a]),
+            _mm256_set1_ps(lo[a]),
+            _mm256_set1_ps(hi[a]),
+            _mm256_set1_ps(emptyBonus),
+            _mm256_set1_ps(dx * dy + dy * dz + dz * dx),
+            _mm256_set1_ps(Tree->TraversalCost)};
+  }
+
+  // Eight planes (position p, primitives nb below and na above; lanes not
+  // in valid hold none) weighed as Weigh weighs four, and the first of the
+  // lowest cost taken as Pick takes it; lane 0 is candidate first. The same
+  // operations in the same order on each lane, so the same weights and
+  // costs.
+  [[gnu::target("avx2"), gnu::always_inline]] static void
+  PickOfEight(const _EightCosts &c, __m256 p, __m256 nb, __m256 na, int valid, int first, int a,
+              bool exact, _Split *best)
+  {
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 db = _mm256_sub_ps(p, c.Min), da = _mm256_sub_ps(c.Max, p);
+    const __m256 w =
+        _mm256_add_ps(_mm256_mul_ps(na, _mm256_add_ps(_mm256_mul_ps(c.Sum, da), c.Product)),
+                      _mm256_mul_ps(nb, _mm256_add_ps(_mm256_mul_ps(c.Sum, db), c.Product)));
+    const __m256 aboveEmpty = _mm256_cmp_ps(na, zero, _CMP_EQ_OQ);
+    const __m256 belowEmpty = _mm256_cmp_ps(nb, zero, _CMP_EQ_OQ);
+    const __m256 earns = _mm256_or_ps(aboveEmpty, belowEmpty);
+    __m256 weight = w;
+    if (_mm256_movemask_ps(earns) & valid) {
+      const __m256 d = _mm256_blendv_ps(db, da, aboveEmpty);
+      const __m256 share = _mm256_mul_ps(
+          _mm256_mul_ps(_mm256_add_ps(_mm256_div_ps(d, c.L), _mm256_set1_ps(0.1f)), c.Bonus), w);
+      weight = _mm256_sub_ps(w, _mm256_and_ps(earns, share));
+    }
+    // A plane not strictly inside the node has no weight; none passes.
+    const __m256 inside =
+        _mm256_and_ps(_mm256_cmp_ps(p, c.Min, _CMP_GT_OQ), _mm256_cmp_ps(p, c.Max, _CMP_LT_OQ));
+    const __m256 passes = _mm256_and_ps(
+        inside, _mm256_cmp_ps(weight, _mm256_set1_ps(best->Weight), _CMP_LE_OQ));
+    const int lanes = _mm256_movemask_ps(passes) & valid;
+    if (!lanes)
+      return;
+    const __m256 kept = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+        _mm256_and_si256(_mm256_set1_epi32(lanes), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)),
+        _mm256_setzero_si256()));
+    const __m256 costs =
+        _mm256_blendv_ps(_mm256_set1_ps(std::numeric_limits<float>::infinity()),
+                         _mm256_add_ps(_mm256_div_ps(weight, c.Area), c.Traversal), kept);
+    __m256 lowest = _mm256_min_ps(costs, _mm256_permute_ps(costs, _MM_SHUFFLE(2, 3, 0, 1)));
+    lowest = _mm256_min_ps(lowest, _mm256_permute_ps(lowest, _MM_SHUFFLE(1, 0, 3, 2)));
+    lowest = _mm256_min_ps(lowest, _mm256_permute2f128_ps(lowest, lowest, 1));
+    const float cost = _mm256_cvtss_f32(lowest);
+    if (!(cost < best->Cost))
+      return;
+    const int j = __builtin_ctz((unsigned)_mm256_movemask_ps(
+        _mm256_cmp_ps(costs, lowest, _CMP_EQ_OQ)));
+    alignas(32) float at[8], weights[8];
+    _mm256_store_ps(at, p);
+    _mm256_store_ps(weights, weight);
+    *best = {cost, a, exact ? first + j : -1, at[j], weights[j]};
+  }
+
+  // Weigh and Pick eight candidates at a time, from the candidate arrays.
+  [[gnu::target("avx2")]] void PickEight(const float *lo, const float *hi, int a,
+                                         float emptyBonus, int count, bool exact, _Split *best)
+  {
+    const _EightCosts c = EightCosts(lo, hi, a, emptyBonus);
+    for (int k = 0; k < count; k += 8) {
+      const int valid = count - k >= 8 ? 255 : (1 << (count - k)) - 1;
+      if (valid != 255)
+        for (int i = count; i < k + 8; i++)
+          AddCandidate(i, lo[a], 0, 0);
+      PickOfEight(c, _mm256_load_ps(CandidateAt + k), _mm256_load_ps(Below + k),
+                  _mm256_load_ps(Above + k), valid, k, a, exact, best);
     }
   }
 
@@ -884,10 +978,8 @@ struct _Builder {
   // as running sums over them; the rest one at a time.
   void SweepEdges(const uint64_t *edges, int count, int32_t n)
   {
-    static const bool wide = __builtin_cpu_supports("avx2");
     int32_t nb = 0, na = n;
-    int k = wide ? SweepEightEdges(edges, count, &nb, &na) : 0;
-    for (; k < count; k++) {
+    for (int k = 0; k < count; k++) {
       const int32_t type = KeyType(edges[k]), end = type >> 1, notStart = (type + 1) >> 1;
       CandidateAt[k] = KeyValue(edges[k]);
       Below[k] = (float)nb;
@@ -906,20 +998,30 @@ struct _Builder {
     return _mm256_add_epi32(x, _mm256_blend_epi32(_mm256_setzero_si256(), low, 0xf0));
   }
 
-  // SweepEdges over the whole groups of eight of the edges; where it
-  // stopped, the counts there left in nb and na.
-  [[gnu::target("avx2")]] int SweepEightEdges(const uint64_t *edges, int count, int32_t *nb,
-                                              int32_t *na)
+  // SweepEdges and Pick together where the processor has AVX2: eight edges
+  // at a time, the counts as running sums over them, each group's planes
+  // weighed and picked from the registers (PickOfEight).
+  [[gnu::target("avx2")]] void SweepAndPickEight(const uint64_t *edges, int count, int32_t n,
+                                                 const float *lo, const float *hi, int a,
+                                                 float emptyBonus, _Split *best)
   {
+    const _EightCosts c = EightCosts(lo, hi, a, emptyBonus);
     const __m256i three = _mm256_set1_epi32(3), one = _mm256_set1_epi32(1);
     const __m256i last = _mm256_set1_epi32(7), magnitude = _mm256_set1_epi32(0x7fffffff);
-    __m256i below = _mm256_set1_epi32(*nb), above = _mm256_set1_epi32(*na);
-    int k = 0;
-    for (; k + 8 <= count; k += 8) {
+    __m256i below = _mm256_setzero_si256(), above = _mm256_set1_epi32(n);
+    for (int k = 0; k < count; k += 8) {
+      // The last group's lanes past the count hold zeros, left out by valid.
+      alignas(32) uint64_t rest[8] = {};
+      const uint64_t *group = edges + k;
+      int valid = 255;
+      if (count - k < 8) {
+        memcpy(rest, group, (size_t)(count - k) * sizeof *rest);
+        group = rest;
+        valid = (1 << (count - k)) - 1;
+      }
       // The keys' low and high halves, in key order.
-      const __m256 first = _mm256_castsi256_ps(_mm256_loadu_si256((const __m256i *)(edges + k)));
-      const __m256 second =
-          _mm256_castsi256_ps(_mm256_loadu_si256((const __m256i *)(edges + k + 4)));
+      const __m256 first = _mm256_castsi256_ps(_mm256_loadu_si256((const __m256i *)group));
+      const __m256 second = _mm256_castsi256_ps(_mm256_loadu_si256((const __m256i *)(group + 4)));
       const __m256i low = _mm256_permute4x64_epi64(
           _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))),
           _MM_SHUFFLE(3, 1, 2, 0));
@@ -936,15 +1038,11 @@ struct _Builder {
       const __m256i negative = _mm256_srai_epi32(high, 31);
       const __m256i bits = _mm256_blendv_epi8(_mm256_xor_si256(high, _mm256_set1_epi32(-1)),
                                               _mm256_and_si256(high, magnitude), negative);
-      _mm256_storeu_ps(CandidateAt + k, _mm256_castsi256_ps(bits));
-      _mm256_storeu_ps(Below + k, _mm256_cvtepi32_ps(nbAt));
-      _mm256_storeu_ps(Above + k, _mm256_cvtepi32_ps(_mm256_sub_epi32(naAt, end)));
+      PickOfEight(c, _mm256_castsi256_ps(bits), _mm256_cvtepi32_ps(nbAt),
+                  _mm256_cvtepi32_ps(_mm256_sub_epi32(naAt, end)), valid, k, a, true, best);
       below = _mm256_add_epi32(below, _mm256_permutevar8x32_epi32(belowSum, last));
       above = _mm256_sub_epi32(above, _mm256_permutevar8x32_epi32(aboveSum, last));
     }
-    *nb = _mm256_extract_epi32(below, 0);
-    *na = _mm256_extract_epi32(above, 0);
-    return k;
   }
 
   // A node's edges of one axis split to its children in their order, eight
@@ -1001,8 +1099,13 @@ struct _Builder {
     }
     const float emptyBonus = EmptyBonusAt(depth);
     _Split best;
+    static const bool wide = __builtin_cpu_supports("avx2");
     for (int a = 0; a < 3; a++) {
       const int count = at.Counts[side][a];
+      if (wide) {
+        SweepAndPickEight(at.Edges[side][a], count, (int32_t)n, lo, hi, a, emptyBonus, &best);
+        continue;
+      }
       SweepEdges(at.Edges[side][a], count, (int32_t)n);
       Pick(lo, hi, a, emptyBonus, count, true, &best);
     }
@@ -1022,14 +1125,29 @@ struct _Builder {
     int32_t nb = 0, na = 0;
     // Each edge's primitive is written at its side's next slot and kept
     // there only when it goes to that side, without a branch on its type.
-    const auto divide = [&](int64_t k, int32_t type, int local) {
-      const int to = k < best.Edge ? 0 : 1;
-      const int32_t take =
-          k < best.Edge ? type != kEnd : k > best.Edge ? type != kStart : type == kPlanar;
-      int32_t &at = to ? na : nb;
-      next.Lists[to][at] = (uint8_t)local;
-      at += take;
-      sides[local] |= (uint8_t)(take << to);
+    // The edges before the chosen one are all below and the rest above, so
+    // each run keeps its own count in a register. edge(k) gives edge k's
+    // type and local number.
+    const auto divide = [&](int64_t count, auto edge) {
+      const int64_t chosen = best.Edge;
+      uint8_t *below = next.Lists[0], *above = next.Lists[1];
+      int32_t b = 0, u = 0;
+      for (int64_t k = 0; k < chosen; k++) {
+        const auto [type, local] = edge(k);
+        const int32_t take = type != kEnd;
+        below[b] = (uint8_t)local;
+        b += take;
+        sides[local] |= (uint8_t)take;
+      }
+      for (int64_t k = chosen; k < count; k++) {
+        const auto [type, local] = edge(k);
+        const int32_t take = k > chosen ? type != kStart : type == kPlanar;
+        above[u] = (uint8_t)local;
+        u += take;
+        sides[local] |= (uint8_t)(take << 1);
+      }
+      nb = b;
+      na = u;
     };
     const int a = best.Axis;
     const uint64_t *chosen = at.Edges[side][a];
@@ -1053,11 +1171,13 @@ struct _Builder {
       // A zero of either sign is one position to the sweep; the plane keeps
       // the one the sort puts at the chosen edge.
       best.Position = TieEdges[(size_t)best.Edge].Position;
-      for (int64_t k = 0; k < (int64_t)TieEdges.size(); k++)
-        divide(k, TieEdges[(size_t)k].Type, TieEdges[(size_t)k].Primitive);
+      divide((int64_t)TieEdges.size(), [&](int64_t k) {
+        return std::pair<int32_t, int>(TieEdges[(size_t)k].Type, TieEdges[(size_t)k].Primitive);
+      });
     } else {
-      for (int64_t k = 0; k < count; k++)
-        divide(k, KeyType(chosen[k]), KeyLocal(chosen[k]));
+      divide(count, [&](int64_t k) {
+        return std::pair<int32_t, int>(KeyType(chosen[k]), KeyLocal(chosen[k]));
+      });
     }
     next.Sizes[0] = nb;
     next.Sizes[1] = na;
