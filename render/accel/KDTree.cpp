@@ -906,22 +906,42 @@ struct _Builder {
       exchange(p, 1, 2);
     }
     std::sort(keys + (count & ~3), keys + count);
+    // Each step of a merge waits for the load its last choice decided: two
+    // merges are stepped in turn, so that one's loads overlap the other's.
+    struct Merge {
+      int I, Mid, J, Hi, K;
+    };
     uint64_t *from = keys, *to = spare;
+    const auto live = [](const Merge &m) { return m.I < m.Mid && m.J < m.Hi; };
+    const auto step = [&](Merge &m) {
+      const uint64_t a = from[m.I], b = from[m.J];
+      const bool second = b < a;
+      to[m.K++] = second ? b : a;
+      m.I += !second;
+      m.J += second;
+    };
+    const auto finish = [&](Merge &m) {
+      while (live(m))
+        step(m);
+      while (m.I < m.Mid)
+        to[m.K++] = from[m.I++];
+      while (m.J < m.Hi)
+        to[m.K++] = from[m.J++];
+    };
     for (int width = 4; width < count; width *= 2) {
-      for (int lo = 0; lo < count; lo += 2 * width) {
+      const auto merge = [&](int lo) {
+        lo = std::min(lo, count);
         const int mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
-        int i = lo, j = mid, k = lo;
-        while (i < mid && j < hi) {
-          const uint64_t a = from[i], b = from[j];
-          const bool second = b < a;
-          to[k++] = second ? b : a;
-          i += !second;
-          j += second;
+        return Merge{lo, mid, mid, hi, lo};
+      };
+      for (int lo = 0; lo < count; lo += 4 * width) {
+        Merge first = merge(lo), second = merge(lo + 2 * width);
+        while (live(first) && live(second)) {
+          step(first);
+          step(second);
         }
-        while (i < mid)
-          to[k++] = from[i++];
-        while (j < hi)
-          to[k++] = from[j++];
+        finish(first);
+        finish(second);
       }
       std::swap(from, to);
     }
