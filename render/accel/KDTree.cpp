@@ -1029,12 +1029,13 @@ struct _Builder {
     const __m256i three = _mm256_set1_epi32(3), one = _mm256_set1_epi32(1);
     const __m256i last = _mm256_set1_epi32(7), magnitude = _mm256_set1_epi32(0x7fffffff);
     __m256i below = _mm256_setzero_si256(), above = _mm256_set1_epi32(n);
+    // The last group's lanes past the count hold zeros, left out by valid.
+    alignas(32) uint64_t rest[8];
     for (int k = 0; k < count; k += 8) {
-      // The last group's lanes past the count hold zeros, left out by valid.
-      alignas(32) uint64_t rest[8] = {};
       const uint64_t *group = edges + k;
       int valid = 255;
       if (count - k < 8) {
+        memset(rest, 0, sizeof rest);
         memcpy(rest, group, (size_t)(count - k) * sizeof *rest);
         group = rest;
         valid = (1 << (count - k)) - 1;
