@@ -1028,7 +1028,11 @@ struct _Builder {
     const _EightCosts c = EightCosts(lo, hi, a, emptyBonus);
     const __m256i three = _mm256_set1_epi32(3), one = _mm256_set1_epi32(1);
     const __m256i last = _mm256_set1_epi32(7), magnitude = _mm256_set1_epi32(0x7fffffff);
-    __m256i below = _mm256_setzero_si256(), above = _mm256_set1_epi32(n);
+    const __m256i lowHalf = _mm256_set1_epi32(0xffff), all = _mm256_set1_epi32(n);
+    // The primitives counted below so far in the low 16 bits of each lane,
+    // those no longer above in the high 16 (a node has far fewer edges):
+    // one running sum gives both.
+    __m256i done = _mm256_setzero_si256();
     // The last group's lanes past the count hold zeros, left out by valid.
     alignas(32) uint64_t rest[8];
     for (int k = 0; k < count; k += 8) {
@@ -1052,17 +1056,18 @@ struct _Builder {
       const __m256i type = _mm256_and_si256(_mm256_srli_epi32(low, 8), three);
       const __m256i end = _mm256_srli_epi32(type, 1);
       const __m256i notStart = _mm256_srli_epi32(_mm256_add_epi32(type, one), 1);
-      const __m256i toBelow = _mm256_sub_epi32(one, end);
-      const __m256i belowSum = RunningSum(toBelow), aboveSum = RunningSum(notStart);
-      const __m256i nbAt = _mm256_add_epi32(below, _mm256_sub_epi32(belowSum, toBelow));
-      const __m256i naAt = _mm256_sub_epi32(above, _mm256_sub_epi32(aboveSum, notStart));
+      const __m256i counted =
+          _mm256_add_epi32(_mm256_sub_epi32(one, end), _mm256_slli_epi32(notStart, 16));
+      const __m256i sum = RunningSum(counted);
+      const __m256i before = _mm256_add_epi32(done, _mm256_sub_epi32(sum, counted));
+      const __m256i nbAt = _mm256_and_si256(before, lowHalf);
+      const __m256i naAt = _mm256_sub_epi32(all, _mm256_srli_epi32(before, 16));
       const __m256i negative = _mm256_srai_epi32(high, 31);
       const __m256i bits = _mm256_blendv_epi8(_mm256_xor_si256(high, _mm256_set1_epi32(-1)),
                                               _mm256_and_si256(high, magnitude), negative);
       PickOfEight(c, _mm256_castsi256_ps(bits), _mm256_cvtepi32_ps(nbAt),
                   _mm256_cvtepi32_ps(_mm256_sub_epi32(naAt, end)), valid, k, a, true, best);
-      below = _mm256_add_epi32(below, _mm256_permutevar8x32_epi32(belowSum, last));
-      above = _mm256_sub_epi32(above, _mm256_permutevar8x32_epi32(aboveSum, last));
+      done = _mm256_add_epi32(done, _mm256_permutevar8x32_epi32(sum, last));
     }
   }
 
