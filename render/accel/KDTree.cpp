@@ -46,7 +46,7 @@ struct _BoundEdge {
   int32_t Type;
 };
 
-// A bin's counts; whether any edge fell in it its axis's Touched bit says.
+// A bin's counts; whether any edge fell in it its axis's Touched mark says.
 struct _Bin {
   int32_t StartsBelow;
   int32_t Ends;
@@ -194,10 +194,12 @@ struct _Split {
 // The bins of one axis of a binned node: each primitive's edges counted in
 // the bin its position falls in. The bins an edge falls in are marked, so
 // that only those are swept and cleared again: a node costs its primitives,
-// not the bins.
+// not the bins. A mark is a byte of its own, so that marking a bin neither
+// reads nor waits for the marks of its neighbours.
 struct _AxisBins {
+  enum { kWords = (kBins + 63) / 64 };
   std::vector<_Bin> Bins = std::vector<_Bin>(kBins);
-  uint64_t Touched[(kBins + 63) / 64] = {};
+  uint8_t Touched[kWords * 64] = {};  // 1 where marked; past kBins always 0
   float Lo = 0, Scale = 0;
 
   void Start(const float *lo, const float *hi, int a)
@@ -217,11 +219,22 @@ struct _AxisBins {
   // The bin, marked; fresh is 1 when no edge had fallen in it before.
   [[gnu::always_inline]] _Bin &Touch(int bin, int32_t *fresh)
   {
-    uint64_t &word = Touched[bin >> 6];
-    const uint64_t bit = 1ull << (bin & 63);
-    *fresh = (word & bit) == 0;
-    word |= bit;
+    *fresh = Touched[bin] ^ 1;
+    Touched[bin] = 1;
     return Bins[(size_t)bin];
+  }
+
+  // The marks of bins 64 word .. 64 word + 63 as bits.
+  uint64_t TouchedWord(int word) const
+  {
+    const uint8_t *marks = Touched + 64 * word;
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; i++) {
+      const __m128i m = _mm_loadu_si128((const __m128i *)(marks + 16 * i));
+      const int lanes = _mm_movemask_epi8(_mm_cmpgt_epi8(m, _mm_setzero_si128()));
+      bits |= (uint64_t)(uint32_t)lanes << (16 * i);
+    }
+    return bits;
   }
 
   // The largest position of a bin: x where take is all ones, else its own.
@@ -329,7 +342,7 @@ struct _ChunkedBins {
 
   // A chunk's bin counted from the largest before it joined to the bins
   // before it.
-  static void Join(_Bin *total, uint64_t *touched, int bin, const _Bin &chunk)
+  static void Join(_Bin *total, uint8_t *touched, int bin, const _Bin &chunk)
   {
     const int32_t starts = chunk.StartsBelow + chunk.StartsAt + chunk.PlanarAt - kUntaken;
     const int32_t ends = chunk.Ends + chunk.PlanarAt;
@@ -341,7 +354,7 @@ struct _ChunkedBins {
     const int32_t allStarts = total->StartsBelow + total->StartsAt + total->PlanarAt + starts;
     const int32_t allEnds = total->Ends + total->PlanarAt + ends;
     *total = {allStarts - at - planar, allEnds - planar, at, planar, chunk.Largest};
-    touched[bin >> 6] |= 1ull << (bin & 63);
+    touched[bin] = 1;
   }
 
   // Counts the axes a for which out[a] is given (started on the node) over
@@ -388,7 +401,7 @@ struct _ChunkedBins {
       for (int bin = 0; bin < kBins; bin++) {
         bins.Bins[(size_t)bin] = {0, 0, kUntaken, 0, start[bin].At};
         if (start[bin].Seen)
-          bins.Touched[bin >> 6] |= 1ull << (bin & 63);
+          bins.Touched[bin] = 1;
       }
       for (int64_t i = from; i < from + count; i++)
         bins.Add(boxes[i].Min[a], boxes[i].Max[a]);
@@ -635,8 +648,8 @@ struct _Builder {
     _AxisBins &bins = Axes[a];
     int64_t nb = 0, na = n;
     int count = 0;
-    for (int word = 0; word < (kBins + 63) / 64; word++)
-      for (uint64_t bits = bins.Touched[word]; bits; bits &= bits - 1) {
+    for (int word = 0; word < _AxisBins::kWords; word++)
+      for (uint64_t bits = bins.TouchedWord(word); bits; bits &= bits - 1) {
         _Bin &bin = bins.Bins[(size_t)(word * 64 + __builtin_ctzll(bits))];
         nb += bin.StartsBelow;
         na -= bin.Ends;
@@ -2320,7 +2333,7 @@ void _Y3dKDTree_CountBins(const Y3dKDPrimitiveBox *boxes, int64_t n, const float
   for (int b = 0; b < kBins; b++) {
     const _Bin &bin = counted.Bins[(size_t)b];
     bins[b] = {bin.StartsBelow, bin.Ends,    bin.StartsAt,
-               bin.PlanarAt,    bin.Largest, (int32_t)(counted.Touched[b >> 6] >> (b & 63) & 1)};
+               bin.PlanarAt,    bin.Largest, (int32_t)counted.Touched[b]};
   }
 }
 
