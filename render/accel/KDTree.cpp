@@ -581,6 +581,13 @@ struct _Builder {
   PickOfEight(const _EightCosts &c, __m256 p, __m256 nb, __m256 na, int valid, int first, int a,
               bool exact, _Split *best)
   {
+    // A plane not strictly inside the node has no weight; none passes. The
+    // edges of primitives that reach past the node's bounds come first and
+    // last in a sweep, in groups with no plane inside.
+    const __m256 inside =
+        _mm256_and_ps(_mm256_cmp_ps(p, c.Min, _CMP_GT_OQ), _mm256_cmp_ps(p, c.Max, _CMP_LT_OQ));
+    if (!(_mm256_movemask_ps(inside) & valid))
+      return;
     const __m256 zero = _mm256_setzero_ps();
     const __m256 db = _mm256_sub_ps(p, c.Min), da = _mm256_sub_ps(c.Max, p);
     const __m256 w =
@@ -596,9 +603,6 @@ struct _Builder {
           _mm256_mul_ps(_mm256_add_ps(_mm256_div_ps(d, c.L), _mm256_set1_ps(0.1f)), c.Bonus), w);
       weight = _mm256_sub_ps(w, _mm256_and_ps(earns, share));
     }
-    // A plane not strictly inside the node has no weight; none passes.
-    const __m256 inside =
-        _mm256_and_ps(_mm256_cmp_ps(p, c.Min, _CMP_GT_OQ), _mm256_cmp_ps(p, c.Max, _CMP_LT_OQ));
     const __m256 passes = _mm256_and_ps(
         inside, _mm256_cmp_ps(weight, _mm256_set1_ps(best->Weight), _CMP_LE_OQ));
     const int lanes = _mm256_movemask_ps(passes) & valid;
