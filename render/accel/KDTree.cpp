@@ -902,29 +902,38 @@ struct _Builder {
     return KeyType(key) == kEnd ? box.Max[a] : box.Min[a];
   }
 
-  // Sorts a subtree top's keys (at most 2 * kExactLimit, all different):
-  // runs of four by a network of exchanges, then merged in passes between
-  // keys and spare, each step taking the lower head by a select. Which head
-  // is lower cannot be foretold, and a sort that branches on it misses half
-  // the time.
-  static void SortKeys(uint64_t *keys, int count, uint64_t *spare)
+  // Sorts a subtree top's keys of the three axes (axis a's counts[a] keys
+  // from keys + a * stride, at most 2 * kExactLimit, all different): runs of
+  // four by a network of exchanges, then merged in passes between keys and
+  // spare (laid out alike), each step taking the lower head by a select.
+  // Which head is lower cannot be foretold, and a sort that branches on it
+  // misses half the time.
+  static void SortKeys(uint64_t *keys, const int32_t *counts, int stride, uint64_t *spare)
   {
     const auto exchange = [](uint64_t *p, int i, int j) {
       const uint64_t x = p[i], y = p[j];
       p[i] = x < y ? x : y;
       p[j] = x < y ? y : x;
     };
-    for (int lo = 0; lo + 4 <= count; lo += 4) {
-      uint64_t *p = keys + lo;
-      exchange(p, 0, 1);
-      exchange(p, 2, 3);
-      exchange(p, 0, 2);
-      exchange(p, 1, 3);
-      exchange(p, 1, 2);
+    int most = 0;
+    for (int a = 0; a < 3; a++) {
+      uint64_t *axis = keys + a * stride;
+      const int count = counts[a];
+      for (int lo = 0; lo + 4 <= count; lo += 4) {
+        uint64_t *p = axis + lo;
+        exchange(p, 0, 1);
+        exchange(p, 2, 3);
+        exchange(p, 0, 2);
+        exchange(p, 1, 3);
+        exchange(p, 1, 2);
+      }
+      std::sort(axis + (count & ~3), axis + count);
+      most = std::max(most, count);
     }
-    std::sort(keys + (count & ~3), keys + count);
-    // Each step of a merge waits for the load its last choice decided: two
-    // merges are stepped in turn, so that one's loads overlap the other's.
+    // Each step of a merge waits for the load its last choice decided: the
+    // merges of a pass, of all three axes, are stepped three at a time in
+    // turn, so that their loads overlap. An axis already sorted at a pass's
+    // width is copied in it, so that all axes' keys are on one side.
     struct Merge {
       int I, Mid, J, Hi, K;
     };
@@ -945,25 +954,46 @@ struct _Builder {
       while (m.J < m.Hi)
         to[m.K++] = from[m.J++];
     };
-    for (int width = 4; width < count; width *= 2) {
-      const auto merge = [&](int lo) {
-        lo = std::min(lo, count);
-        const int mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
-        return Merge{lo, mid, mid, hi, lo};
-      };
-      for (int lo = 0; lo < count; lo += 4 * width) {
-        Merge first = merge(lo), second = merge(lo + 2 * width);
-        while (live(first) && live(second)) {
-          step(first);
-          step(second);
-        }
-        finish(first);
-        finish(second);
+    const auto together = [&](Merge &x, Merge &y, Merge &z) {
+      while (live(x) && live(y) && live(z)) {
+        step(x);
+        step(y);
+        step(z);
       }
+      // The two still merging, if two are, in turn; then each to its end.
+      Merge *rest[3];
+      int k = 0;
+      for (Merge *m : {&x, &y, &z})
+        if (live(*m))
+          rest[k++] = m;
+      if (k >= 2)
+        while (live(*rest[0]) && live(*rest[1])) {
+          step(*rest[0]);
+          step(*rest[1]);
+        }
+      finish(x);
+      finish(y);
+      finish(z);
+    };
+    Merge merges[3 * ((2 * kExactLimit + 7) / 8) + 2];
+    for (int width = 4; width < most; width *= 2) {
+      int m = 0;
+      for (int a = 0; a < 3; a++) {
+        const int base = a * stride, count = counts[a];
+        for (int lo = 0; lo < count; lo += 2 * width) {
+          const int mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
+          merges[m++] = {base + lo, base + mid, base + mid, base + hi, base + lo};
+        }
+      }
+      // Empty merges fill the last group of three.
+      merges[m] = merges[m + 1] = Merge{0, 0, 0, 0, 0};
+      for (int g = 0; g < m; g += 3)
+        together(merges[g], merges[g + 1], merges[g + 2]);
       std::swap(from, to);
     }
     if (from != keys)
-      memcpy(keys, from, (size_t)count * sizeof *keys);
+      for (int a = 0; a < 3; a++)
+        memcpy(keys + a * stride, from + a * stride, (size_t)counts[a] * sizeof *keys);
   }
 
   void ExactLeaf(const uint8_t *list, int64_t n)
@@ -998,10 +1028,10 @@ struct _Builder {
           edges[count++] = EdgeKey(box.Min[a], kPlanar, i);
         }
       }
-      // The top level's second side is never used: its room is the spare.
-      SortKeys(edges, count, top.Edges[1][a]);
       top.Counts[0][a] = count;
     }
+    // The top level's second side is never used: its room is the spare.
+    SortKeys(top.Edges[0][0], top.Counts[0], 2 * kExactLimit + 8, top.Edges[1][0]);
     ExactNode(0, 0, lo, hi, depth, bad);
   }
 
