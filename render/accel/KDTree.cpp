@@ -1080,20 +1080,27 @@ struct _Builder {
     // those no longer above in the high 16 (a node has far fewer edges):
     // one running sum gives both.
     __m256i done = _mm256_setzero_si256();
-    // The last group's lanes past the count hold zeros, left out by valid.
-    alignas(32) uint64_t rest[8];
     for (int k = 0; k < count; k += 8) {
       const uint64_t *group = edges + k;
       int valid = 255;
-      if (count - k < 8) {
-        memset(rest, 0, sizeof rest);
-        memcpy(rest, group, (size_t)(count - k) * sizeof *rest);
-        group = rest;
-        valid = (1 << (count - k)) - 1;
+      __m256i firstKeys, secondKeys;
+      if (count - k >= 8) {
+        firstKeys = _mm256_loadu_si256((const __m256i *)group);
+        secondKeys = _mm256_loadu_si256((const __m256i *)(group + 4));
+      } else {
+        // The last group's lanes past the count are not read: they hold
+        // zeros, left out by valid.
+        const int left = count - k;
+        valid = (1 << left) - 1;
+        const __m256i lane = _mm256_setr_epi64x(0, 1, 2, 3);
+        firstKeys = _mm256_maskload_epi64(
+            (const long long *)group, _mm256_cmpgt_epi64(_mm256_set1_epi64x(left), lane));
+        secondKeys = _mm256_maskload_epi64(
+            (const long long *)(group + 4), _mm256_cmpgt_epi64(_mm256_set1_epi64x(left - 4), lane));
       }
       // The keys' low and high halves, in key order.
-      const __m256 first = _mm256_castsi256_ps(_mm256_loadu_si256((const __m256i *)group));
-      const __m256 second = _mm256_castsi256_ps(_mm256_loadu_si256((const __m256i *)(group + 4)));
+      const __m256 first = _mm256_castsi256_ps(firstKeys);
+      const __m256 second = _mm256_castsi256_ps(secondKeys);
       const __m256i low = _mm256_permute4x64_epi64(
           _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))),
           _MM_SHUFFLE(3, 1, 2, 0));
