@@ -1864,18 +1864,39 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   });
   // A triangle that lies in one leaf cannot meet the same ray twice: it is
   // tested without its mailbox, which spares a scattered load and store.
-  // The references are counted on the thread set, up to 2.
-  std::vector<uint8_t> uses((size_t)n);
-  constexpr int64_t kReferenceChunk = 1 << 18;
-  _YThreads_ForEachChunk(references, kReferenceChunk, [&](int64_t from, int64_t to) {
-    for (int64_t i = from; i < to; i++) {
-      std::atomic_ref<uint8_t> use(uses[(size_t)leafPrimitives[i]]);
-      uint8_t seen = use.load(std::memory_order_relaxed);
-      while (seen < 2 && !use.compare_exchange_weak(seen, (uint8_t)(seen + 1),
-                                                    std::memory_order_relaxed))
-        ;
+  // Which triangles the leaves hold, and which more than once, as bits: the
+  // references in up to 32 parts on the thread set, each marked in bits of
+  // its own, so that no two threads write one cache line (a shared count
+  // had every thread waiting for lines the others wrote); the parts' marks
+  // are then joined, a triangle marked in two parts being held more than
+  // once.
+  const int64_t words = (n + 63) / 64;
+  const int64_t part = std::max<int64_t>((references + 31) / 32, 1 << 16);
+  const int64_t parts = (references + part - 1) / part;
+  // Each part's marks are cleared by the thread that makes them.
+  std::unique_ptr<uint64_t[]> partMarks(new uint64_t[(size_t)(2 * parts * words)]);
+  _YThreads_ForEach(parts, [&](int64_t c) {
+    uint64_t *once = &partMarks[(size_t)(2 * c * words)], *twice = once + words;
+    memset(once, 0, (size_t)(2 * words) * sizeof *once);
+    const int64_t end = std::min(references, (c + 1) * part);
+    for (int64_t i = c * part; i < end; i++) {
+      const int32_t p = leafPrimitives[i];
+      const uint64_t bit = 1ull << (p & 63);
+      twice[p >> 6] |= once[p >> 6] & bit;
+      once[p >> 6] |= bit;
     }
   });
+  std::vector<uint64_t> once((size_t)words), twice((size_t)words);
+  _YThreads_ForEachChunk(words, 4096, [&](int64_t from, int64_t to) {
+    for (int64_t c = 0; c < parts; c++) {
+      const uint64_t *partOnce = &partMarks[(size_t)(2 * c * words)], *partTwice = partOnce + words;
+      for (int64_t w = from; w < to; w++) {
+        twice[(size_t)w] |= partTwice[w] | (once[(size_t)w] & partOnce[w]);
+        once[(size_t)w] |= partOnce[w];
+      }
+    }
+  });
+  partMarks.reset();
   // The edges are computed by the test where every triangle in a leaf has
   // stored edges that are its corners' differences, bit for bit. Each
   // triangle a leaf holds is gathered once, in list order, into a record of
@@ -1891,14 +1912,14 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
     bool same = true;
     for (int64_t i = from; i < to; i++) {
-      if (uses[(size_t)i] == 0)
+      if (!(once[(size_t)(i >> 6)] >> (i & 63) & 1))
         continue;
       Y3dRTriangle *tri = tree->Primitives[i];
       _LaneSource &source = sources[i];
       for (int c = 0; c < 3; c++)
         for (int a = 0; a < 3; a++)
           source.Corners[c][a] = tri->vertices[c][a];
-      source.Key = uses[(size_t)i] > 1 ? MailboxKey(tri) : kNoMailbox;
+      source.Key = twice[(size_t)(i >> 6)] >> (i & 63) & 1 ? MailboxKey(tri) : kNoMailbox;
       source.Triangle = tri;
       source.Polygon = tri->polygon;
       same = same && _EdgesAreDifferences(tri);
