@@ -1939,28 +1939,48 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   const void *(*const polygons)[4] = kd->Polygons;
   _KDEdges *const edges = kd->Edges;
   // The leaves' references are taken in order, their records scattered:
-  // each record is asked for well ahead. A lane left over gets no record
-  // and the key UINT32_MAX; a lane with one takes its record's key.
-  const auto write = [&](int64_t block, int k, const _LaneSource *source, uint32_t key) {
+  // each record is asked for well ahead. A block's corners are moved from
+  // its records to its lanes by transposing them, four rows at a time; a
+  // lane left over takes the empty record: corners that never pass the
+  // inside test, the key UINT32_MAX, no triangle or polygon.
+  static const _LaneSource kEmpty = {{{NAN, NAN, NAN}, {NAN, NAN, NAN}, {NAN, NAN, NAN}},
+                                     UINT32_MAX, nullptr, nullptr};
+  using Lane = std::pair<const _LaneSource *, uint32_t>;
+  const auto writeBlock = [&](int64_t block, const Lane *lanes, int m) {
+    const _LaneSource *from[4];
+    for (int k = 0; k < 4; k++)
+      from[k] = k < m ? lanes[k].first : &kEmpty;
     _KDBlock &b = blockArray[block];
-    CopyCorners(b, k, source ? source->Corners : nullptr);
-    b.Key[k] = source ? source->Key : key;
-    b.Triangle[k] = source ? source->Triangle : nullptr;
-    polygons[block][k] = source ? source->Polygon : nullptr;
-    if (edges) {
-      const Y3dRTriangle *tri = source ? source->Triangle : nullptr;
-      for (int a = 0; a < 3; a++) {
-        edges[block].E1[a][k] = tri ? tri->edge1[a] : NAN;
-        edges[block].E2[a][k] = tri ? tri->edge2[a] : NAN;
-      }
+    float(*const corners[3])[4] = {b.A, b.B, b.C};
+    for (int c = 0; c < 3; c++) {
+      // A corner's three coordinates and the next float of the record.
+      __m128 r0 = _mm_loadu_ps(from[0]->Corners[c]), r1 = _mm_loadu_ps(from[1]->Corners[c]);
+      __m128 r2 = _mm_loadu_ps(from[2]->Corners[c]), r3 = _mm_loadu_ps(from[3]->Corners[c]);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      _mm_store_ps(corners[c][0], r0);
+      _mm_store_ps(corners[c][1], r1);
+      _mm_store_ps(corners[c][2], r2);
     }
+    for (int k = 0; k < 4; k++) {
+      b.Key[k] = from[k]->Key;
+      b.Triangle[k] = from[k]->Triangle;
+      polygons[block][k] = from[k]->Polygon;
+    }
+    if (edges)
+      for (int k = 0; k < 4; k++) {
+        const Y3dRTriangle *tri = from[k]->Triangle;
+        for (int a = 0; a < 3; a++) {
+          edges[block].E1[a][k] = tri ? tri->edge1[a] : NAN;
+          edges[block].E2[a][k] = tri ? tri->edge2[a] : NAN;
+        }
+      }
   };
-  FillLanes(leaves, [&](int64_t i) {
+  FillLanesByBlock(leaves, [&](int64_t i) {
     constexpr int64_t kAhead = 16;
     if (i + kAhead < references)
       _mm_prefetch((const char *)&sources[leafPrimitives[i + kAhead]], _MM_HINT_T0);
-    return std::pair<const _LaneSource *, uint32_t>(&sources[leafPrimitives[i]], 0);
-  }, write);
+    return Lane(&sources[leafPrimitives[i]], 0);
+  }, writeBlock);
   return true;
 }
 
