@@ -572,18 +572,33 @@ struct _Builder {
             _mm256_set1_ps(Tree->TraversalCost)};
   }
 
-  // Eight planes (position p, primitives nb below and na above; lanes not
-  // in valid hold none) weighed as Weigh weighs four, and the first of the
-  // lowest cost taken as Pick takes it; lane 0 is candidate first. The same
-  // operations in the same order on each lane, so the same weights and
-  // costs.
-  [[gnu::target("avx2"), gnu::always_inline]] static void
-  PickOfEight(const _EightCosts &c, __m256 p, __m256 nb, __m256 na, int valid, int first, int a,
-              bool exact, _Split *best)
+  // The first of the lowest cost of each lane's candidates so far (lane l
+  // of a group holds candidate first + l): its cost, position, weight and
+  // index; an infinite cost where there is none.
+  struct _EightBest {
+    __m256 Cost, At, Weight;
+    __m256i Index;
+  };
+
+  [[gnu::target("avx2"), gnu::always_inline]] static _EightBest NoEightBest()
   {
-    // A plane not strictly inside the node has no weight; none passes. The
-    // edges of primitives that reach past the node's bounds come first and
-    // last in a sweep, in groups with no plane inside.
+    return {_mm256_set1_ps(std::numeric_limits<float>::infinity()), _mm256_setzero_ps(),
+            _mm256_setzero_ps(), _mm256_set1_epi32(-1)};
+  }
+
+  // Eight planes (position p, primitives nb below and na above; lanes not
+  // in valid hold none) weighed as Weigh weighs four, the same operations in
+  // the same order on each lane, so the same weights and costs; each lane
+  // keeps the first of its lowest cost. Which lane's is lower, and whether
+  // the group has one, cannot be foretold: a lane's best is replaced by a
+  // select, and no lane waits for the best of the others.
+  [[gnu::target("avx2"), gnu::always_inline]] static void
+  PickOfEight(const _EightCosts &c, __m256 p, __m256 nb, __m256 na, int valid, int first,
+              _EightBest *lanes)
+  {
+    // A plane not strictly inside the node has no weight; none is taken.
+    // The edges of primitives that reach past the node's bounds come first
+    // and last in a sweep, in groups with no plane inside.
     const __m256 inside =
         _mm256_and_ps(_mm256_cmp_ps(p, c.Min, _CMP_GT_OQ), _mm256_cmp_ps(p, c.Max, _CMP_LT_OQ));
     if (!(_mm256_movemask_ps(inside) & valid))
@@ -603,29 +618,45 @@ struct _Builder {
           _mm256_mul_ps(_mm256_add_ps(_mm256_div_ps(d, c.L), _mm256_set1_ps(0.1f)), c.Bonus), w);
       weight = _mm256_sub_ps(w, _mm256_and_ps(earns, share));
     }
-    const __m256 passes = _mm256_and_ps(
-        inside, _mm256_cmp_ps(weight, _mm256_set1_ps(best->Weight), _CMP_LE_OQ));
-    const int lanes = _mm256_movemask_ps(passes) & valid;
-    if (!lanes)
-      return;
-    const __m256 kept = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
-        _mm256_and_si256(_mm256_set1_epi32(lanes), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)),
-        _mm256_setzero_si256()));
-    const __m256 costs =
-        _mm256_blendv_ps(_mm256_set1_ps(std::numeric_limits<float>::infinity()),
-                         _mm256_add_ps(_mm256_div_ps(weight, c.Area), c.Traversal), kept);
-    __m256 lowest = _mm256_min_ps(costs, _mm256_permute_ps(costs, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m256 costs = _mm256_add_ps(_mm256_div_ps(weight, c.Area), c.Traversal);
+    __m256 take = _mm256_and_ps(inside, _mm256_cmp_ps(costs, lanes->Cost, _CMP_LT_OQ));
+    if (valid != 255)
+      take = _mm256_and_ps(take, _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+                                     _mm256_and_si256(_mm256_set1_epi32(valid),
+                                                      _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)),
+                                     _mm256_setzero_si256())));
+    lanes->Cost = _mm256_blendv_ps(lanes->Cost, costs, take);
+    lanes->At = _mm256_blendv_ps(lanes->At, p, take);
+    lanes->Weight = _mm256_blendv_ps(lanes->Weight, weight, take);
+    lanes->Index = _mm256_blendv_epi8(
+        lanes->Index, _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
+        _mm256_castps_si256(take));
+  }
+
+  // Of an axis's lanes' bests, the first candidate of the lowest cost,
+  // taken into best where that is strictly lower: what taking the
+  // candidates one after the other, each at a strictly lower cost, leaves.
+  [[gnu::target("avx2"), gnu::always_inline]] static void TakeEightBest(const _EightBest &lanes,
+                                                                        int a, bool exact,
+                                                                        _Split *best)
+  {
+    __m256 lowest = _mm256_min_ps(lanes.Cost, _mm256_permute_ps(lanes.Cost, _MM_SHUFFLE(2, 3, 0, 1)));
     lowest = _mm256_min_ps(lowest, _mm256_permute_ps(lowest, _MM_SHUFFLE(1, 0, 3, 2)));
     lowest = _mm256_min_ps(lowest, _mm256_permute2f128_ps(lowest, lowest, 1));
     const float cost = _mm256_cvtss_f32(lowest);
     if (!(cost < best->Cost))
       return;
-    const int j = __builtin_ctz((unsigned)_mm256_movemask_ps(
-        _mm256_cmp_ps(costs, lowest, _CMP_EQ_OQ)));
-    alignas(32) float at[8], weights[8];
-    _mm256_store_ps(at, p);
-    _mm256_store_ps(weights, weight);
-    *best = {cost, a, exact ? first + j : -1, at[j], weights[j]};
+    const __m256i at = _mm256_castps_si256(_mm256_cmp_ps(lanes.Cost, lowest, _CMP_EQ_OQ));
+    __m256i first = _mm256_blendv_epi8(_mm256_set1_epi32(std::numeric_limits<int32_t>::max()),
+                                       lanes.Index, at);
+    first = _mm256_min_epi32(first, _mm256_shuffle_epi32(first, _MM_SHUFFLE(2, 3, 0, 1)));
+    first = _mm256_min_epi32(first, _mm256_shuffle_epi32(first, _MM_SHUFFLE(1, 0, 3, 2)));
+    first = _mm256_min_epi32(first, _mm256_permute2x128_si256(first, first, 1));
+    const __m256i lane = _mm256_set1_epi32(__builtin_ctz((unsigned)_mm256_movemask_ps(
+        _mm256_castsi256_ps(_mm256_cmpeq_epi32(lanes.Index, first)))));
+    *best = {cost, a, exact ? _mm256_cvtsi256_si32(first) : -1,
+             _mm256_cvtss_f32(_mm256_permutevar8x32_ps(lanes.At, lane)),
+             _mm256_cvtss_f32(_mm256_permutevar8x32_ps(lanes.Weight, lane))};
   }
 
   // Weigh and Pick eight candidates at a time, from the candidate arrays.
@@ -633,14 +664,16 @@ struct _Builder {
                                          float emptyBonus, int count, bool exact, _Split *best)
   {
     const _EightCosts c = EightCosts(lo, hi, a, emptyBonus);
+    _EightBest lanes = NoEightBest();
     for (int k = 0; k < count; k += 8) {
       const int valid = count - k >= 8 ? 255 : (1 << (count - k)) - 1;
       if (valid != 255)
         for (int i = count; i < k + 8; i++)
           AddCandidate(i, lo[a], 0, 0);
       PickOfEight(c, _mm256_load_ps(CandidateAt + k), _mm256_load_ps(Below + k),
-                  _mm256_load_ps(Above + k), valid, k, a, exact, best);
+                  _mm256_load_ps(Above + k), valid, k, &lanes);
     }
+    TakeEightBest(lanes, a, exact, best);
   }
 
   // The planes of a binned axis from its counted bins, the best of them
@@ -1073,6 +1106,7 @@ struct _Builder {
                                                  float emptyBonus, _Split *best)
   {
     const _EightCosts c = EightCosts(lo, hi, a, emptyBonus);
+    _EightBest lanes = NoEightBest();
     const __m256i three = _mm256_set1_epi32(3), one = _mm256_set1_epi32(1);
     const __m256i last = _mm256_set1_epi32(7), magnitude = _mm256_set1_epi32(0x7fffffff);
     const __m256i lowHalf = _mm256_set1_epi32(0xffff), all = _mm256_set1_epi32(n);
@@ -1120,9 +1154,10 @@ struct _Builder {
       const __m256i bits = _mm256_blendv_epi8(_mm256_xor_si256(high, _mm256_set1_epi32(-1)),
                                               _mm256_and_si256(high, magnitude), negative);
       PickOfEight(c, _mm256_castsi256_ps(bits), _mm256_cvtepi32_ps(nbAt),
-                  _mm256_cvtepi32_ps(_mm256_sub_epi32(naAt, end)), valid, k, a, true, best);
+                  _mm256_cvtepi32_ps(_mm256_sub_epi32(naAt, end)), valid, k, &lanes);
       done = _mm256_add_epi32(done, _mm256_permutevar8x32_epi32(sum, last));
     }
+    TakeEightBest(lanes, a, true, best);
   }
 
   // A node's edges of one axis split to its children in their order, eight
