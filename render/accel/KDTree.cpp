@@ -506,7 +506,8 @@ struct _Builder {
   // than the best so far, edge by edge for the exact sweep. The cost never
   // falls as the weight grows (the division by the node's positive area and
   // the addition both round monotonically), so a weight above the best
-  // one's cannot give a strictly lower cost and is passed over.
+  // one's cannot give a strictly lower cost and is passed over. Eight at a
+  // time where the processor has AVX2 (PickEight).
   void Pick(const float *lo, const float *hi, int a, float emptyBonus, int count, bool exact,
             _Split *best)
   {
@@ -620,17 +621,18 @@ struct _Builder {
     }
     const __m256 costs = _mm256_add_ps(_mm256_div_ps(weight, c.Area), c.Traversal);
     __m256 take = _mm256_and_ps(inside, _mm256_cmp_ps(costs, lanes->Cost, _CMP_LT_OQ));
-    if (valid != 255)
-      take = _mm256_and_ps(take, _mm256_castsi256_ps(_mm256_cmpgt_epi32(
-                                     _mm256_and_si256(_mm256_set1_epi32(valid),
-                                                      _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)),
-                                     _mm256_setzero_si256())));
+    if (valid != 255) {
+      const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+      const __m256i held = _mm256_cmpgt_epi32(_mm256_and_si256(_mm256_set1_epi32(valid), bits),
+                                              _mm256_setzero_si256());
+      take = _mm256_and_ps(take, _mm256_castsi256_ps(held));
+    }
     lanes->Cost = _mm256_blendv_ps(lanes->Cost, costs, take);
     lanes->At = _mm256_blendv_ps(lanes->At, p, take);
     lanes->Weight = _mm256_blendv_ps(lanes->Weight, weight, take);
-    lanes->Index = _mm256_blendv_epi8(
-        lanes->Index, _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
-        _mm256_castps_si256(take));
+    const __m256i index =
+        _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    lanes->Index = _mm256_blendv_epi8(lanes->Index, index, _mm256_castps_si256(take));
   }
 
   // Of an axis's lanes' bests, the first candidate of the lowest cost,
@@ -640,7 +642,8 @@ struct _Builder {
                                                                         int a, bool exact,
                                                                         _Split *best)
   {
-    __m256 lowest = _mm256_min_ps(lanes.Cost, _mm256_permute_ps(lanes.Cost, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m256 costs = lanes.Cost;
+    __m256 lowest = _mm256_min_ps(costs, _mm256_permute_ps(costs, _MM_SHUFFLE(2, 3, 0, 1)));
     lowest = _mm256_min_ps(lowest, _mm256_permute_ps(lowest, _MM_SHUFFLE(1, 0, 3, 2)));
     lowest = _mm256_min_ps(lowest, _mm256_permute2f128_ps(lowest, lowest, 1));
     const float cost = _mm256_cvtss_f32(lowest);
@@ -1074,8 +1077,8 @@ struct _Builder {
   // for an end only, (type + 1) >> 1 for all but a start. The positions
   // come from the keys; a plane at zero weighs the same whatever the zero's
   // sign (it is inside the node only between a negative and a positive
-  // bound). Eight edges at a time where the processor has AVX2, the counts
-  // as running sums over them; the rest one at a time.
+  // bound). Where the processor has AVX2, SweepAndPickEight does this and
+  // Pick together.
   void SweepEdges(const uint64_t *edges, int count, int32_t n)
   {
     int32_t nb = 0, na = n;
