@@ -2184,9 +2184,13 @@ inline void _Prefetch(const T *from, const T *to)
 // search ends at the first leaf whose exit is not before the best hit. A
 // ray passing a split plane within the slack visits both sides, the side it
 // comes from first, the crossing kept inside the node's stretch of the ray.
+// It starts on a cache line, so that its loops keep their place in the
+// processor's fetch blocks whatever code comes before it in the file (an
+// edit of the build's code elsewhere here moved them, and the closest hits
+// took some hundredths longer).
 template <Search S>
-int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *hit,
-              float maxDistance)
+[[gnu::aligned(64)]] int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude,
+                                   Y3dRayHit *hit, float maxDistance)
 {
   const _KDObject *kd = thread ? (const _KDObject *)thread->KDTree : nullptr;
   if (!kd || !kd->Search || kd->Public.NextFreeNodeIndex <= 0)
