@@ -46,7 +46,7 @@ struct _BoundEdge {
   int32_t Type;
 };
 
-// A bin's counts; whether any edge fell in it its axis's Touched bit says.
+// A bin's counts; whether any edge fell in it its axis's Touched mark says.
 struct _Bin {
   int32_t StartsBelow;
   int32_t Ends;
@@ -194,10 +194,12 @@ struct _Split {
 // The bins of one axis of a binned node: each primitive's edges counted in
 // the bin its position falls in. The bins an edge falls in are marked, so
 // that only those are swept and cleared again: a node costs its primitives,
-// not the bins.
+// not the bins. A mark is a byte of its own, so that marking a bin neither
+// reads nor waits for the marks of its neighbours.
 struct _AxisBins {
+  enum { kWords = (kBins + 63) / 64 };
   std::vector<_Bin> Bins = std::vector<_Bin>(kBins);
-  uint64_t Touched[(kBins + 63) / 64] = {};
+  uint8_t Touched[kWords * 64] = {};  // 1 where marked; past kBins always 0
   float Lo = 0, Scale = 0;
 
   void Start(const float *lo, const float *hi, int a)
@@ -217,11 +219,22 @@ struct _AxisBins {
   // The bin, marked; fresh is 1 when no edge had fallen in it before.
   [[gnu::always_inline]] _Bin &Touch(int bin, int32_t *fresh)
   {
-    uint64_t &word = Touched[bin >> 6];
-    const uint64_t bit = 1ull << (bin & 63);
-    *fresh = (word & bit) == 0;
-    word |= bit;
+    *fresh = Touched[bin] ^ 1;
+    Touched[bin] = 1;
     return Bins[(size_t)bin];
+  }
+
+  // The marks of bins 64 word .. 64 word + 63 as bits.
+  uint64_t TouchedWord(int word) const
+  {
+    const uint8_t *marks = Touched + 64 * word;
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; i++) {
+      const __m128i m = _mm_loadu_si128((const __m128i *)(marks + 16 * i));
+      const int lanes = _mm_movemask_epi8(_mm_cmpgt_epi8(m, _mm_setzero_si128()));
+      bits |= (uint64_t)(uint32_t)lanes << (16 * i);
+    }
+    return bits;
   }
 
   // The largest position of a bin: x where take is all ones, else its own.
@@ -329,7 +342,7 @@ struct _ChunkedBins {
 
   // A chunk's bin counted from the largest before it joined to the bins
   // before it.
-  static void Join(_Bin *total, uint64_t *touched, int bin, const _Bin &chunk)
+  static void Join(_Bin *total, uint8_t *touched, int bin, const _Bin &chunk)
   {
     const int32_t starts = chunk.StartsBelow + chunk.StartsAt + chunk.PlanarAt - kUntaken;
     const int32_t ends = chunk.Ends + chunk.PlanarAt;
@@ -341,7 +354,7 @@ struct _ChunkedBins {
     const int32_t allStarts = total->StartsBelow + total->StartsAt + total->PlanarAt + starts;
     const int32_t allEnds = total->Ends + total->PlanarAt + ends;
     *total = {allStarts - at - planar, allEnds - planar, at, planar, chunk.Largest};
-    touched[bin >> 6] |= 1ull << (bin & 63);
+    touched[bin] = 1;
   }
 
   // Counts the axes a for which out[a] is given (started on the node) over
@@ -388,7 +401,7 @@ struct _ChunkedBins {
       for (int bin = 0; bin < kBins; bin++) {
         bins.Bins[(size_t)bin] = {0, 0, kUntaken, 0, start[bin].At};
         if (start[bin].Seen)
-          bins.Touched[bin >> 6] |= 1ull << (bin & 63);
+          bins.Touched[bin] = 1;
       }
       for (int64_t i = from; i < from + count; i++)
         bins.Add(boxes[i].Min[a], boxes[i].Max[a]);
@@ -438,8 +451,8 @@ struct _Builder {
 
   // The planes of one axis a sweep looks at, in sweep order: position and
   // the primitives below and above; then each one's weight.
-  enum { kMostCandidates = (std::max<int>(2 * kExactLimit, kBins) + 3) & ~3 };
-  alignas(16) float CandidateAt[kMostCandidates], Below[kMostCandidates],
+  enum { kMostCandidates = (std::max<int>(2 * kExactLimit, kBins) + 7) & ~7 };
+  alignas(32) float CandidateAt[kMostCandidates], Below[kMostCandidates],
       Above[kMostCandidates], Weights[kMostCandidates];
 
   void AddCandidate(int k, float p, int64_t nb, int64_t na)
@@ -493,10 +506,16 @@ struct _Builder {
   // than the best so far, edge by edge for the exact sweep. The cost never
   // falls as the weight grows (the division by the node's positive area and
   // the addition both round monotonically), so a weight above the best
-  // one's cannot give a strictly lower cost and is passed over.
+  // one's cannot give a strictly lower cost and is passed over. Eight at a
+  // time where the processor has AVX2 (PickEight).
   void Pick(const float *lo, const float *hi, int a, float emptyBonus, int count, bool exact,
             _Split *best)
   {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+      PickEight(lo, hi, a, emptyBonus, count, exact, best);
+      return;
+    }
     Weigh(lo, hi, a, emptyBonus, count);
     const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
     const __m128 area = _mm_set1_ps(dx * dy + dy * dz + dz * dx);
@@ -532,6 +551,134 @@ struct _Builder {
     }
   }
 
+  // What Weigh and Pick need of a node and axis, eight lanes wide.
+  struct _EightCosts {
+    __m256 Sum, Product, L, Min, Max, Bonus, Area, Traversal;
+  };
+
+  [[gnu::target("avx2"), gnu::always_inline]] _EightCosts EightCosts(const float *lo,
+                                                                     const float *hi, int a,
+                                                                     float emptyBonus) const
+  {
+    const int a1 = (a + 1) % 3, a2 = (a + 2) % 3;
+    const float e1 = hi[a1] - lo[a1], e2 = hi[a2] - lo[a2];
+    const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
+    return {_mm256_set1_ps(e1 + e2),
+            _mm256_set1_ps(e1 * e2),
+            _mm256_set1_ps(hi[a] - lo[a]),
+            _mm256_set1_ps(lo[a]),
+            _mm256_set1_ps(hi[a]),
+            _mm256_set1_ps(emptyBonus),
+            _mm256_set1_ps(dx * dy + dy * dz + dz * dx),
+            _mm256_set1_ps(Tree->TraversalCost)};
+  }
+
+  // The first of the lowest cost of each lane's candidates so far (lane l
+  // of a group holds candidate first + l): its cost, position, weight and
+  // index; an infinite cost where there is none.
+  struct _EightBest {
+    __m256 Cost, At, Weight;
+    __m256i Index;
+  };
+
+  [[gnu::target("avx2"), gnu::always_inline]] static _EightBest NoEightBest()
+  {
+    return {_mm256_set1_ps(std::numeric_limits<float>::infinity()), _mm256_setzero_ps(),
+            _mm256_setzero_ps(), _mm256_set1_epi32(-1)};
+  }
+
+  // Eight planes (position p, primitives nb below and na above; lanes not
+  // in valid hold none) weighed as Weigh weighs four, the same operations in
+  // the same order on each lane, so the same weights and costs; each lane
+  // keeps the first of its lowest cost. Which lane's is lower, and whether
+  // the group has one, cannot be foretold: a lane's best is replaced by a
+  // select, and no lane waits for the best of the others.
+  [[gnu::target("avx2"), gnu::always_inline]] static void
+  PickOfEight(const _EightCosts &c, __m256 p, __m256 nb, __m256 na, int valid, int first,
+              _EightBest *lanes)
+  {
+    // A plane not strictly inside the node has no weight; none is taken.
+    // The edges of primitives that reach past the node's bounds come first
+    // and last in a sweep, in groups with no plane inside.
+    const __m256 inside =
+        _mm256_and_ps(_mm256_cmp_ps(p, c.Min, _CMP_GT_OQ), _mm256_cmp_ps(p, c.Max, _CMP_LT_OQ));
+    if (!(_mm256_movemask_ps(inside) & valid))
+      return;
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 db = _mm256_sub_ps(p, c.Min), da = _mm256_sub_ps(c.Max, p);
+    const __m256 w =
+        _mm256_add_ps(_mm256_mul_ps(na, _mm256_add_ps(_mm256_mul_ps(c.Sum, da), c.Product)),
+                      _mm256_mul_ps(nb, _mm256_add_ps(_mm256_mul_ps(c.Sum, db), c.Product)));
+    const __m256 aboveEmpty = _mm256_cmp_ps(na, zero, _CMP_EQ_OQ);
+    const __m256 belowEmpty = _mm256_cmp_ps(nb, zero, _CMP_EQ_OQ);
+    const __m256 earns = _mm256_or_ps(aboveEmpty, belowEmpty);
+    __m256 weight = w;
+    if (_mm256_movemask_ps(earns) & valid) {
+      const __m256 d = _mm256_blendv_ps(db, da, aboveEmpty);
+      const __m256 share = _mm256_mul_ps(
+          _mm256_mul_ps(_mm256_add_ps(_mm256_div_ps(d, c.L), _mm256_set1_ps(0.1f)), c.Bonus), w);
+      weight = _mm256_sub_ps(w, _mm256_and_ps(earns, share));
+    }
+    const __m256 costs = _mm256_add_ps(_mm256_div_ps(weight, c.Area), c.Traversal);
+    __m256 take = _mm256_and_ps(inside, _mm256_cmp_ps(costs, lanes->Cost, _CMP_LT_OQ));
+    if (valid != 255) {
+      const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+      const __m256i held = _mm256_cmpgt_epi32(_mm256_and_si256(_mm256_set1_epi32(valid), bits),
+                                              _mm256_setzero_si256());
+      take = _mm256_and_ps(take, _mm256_castsi256_ps(held));
+    }
+    lanes->Cost = _mm256_blendv_ps(lanes->Cost, costs, take);
+    lanes->At = _mm256_blendv_ps(lanes->At, p, take);
+    lanes->Weight = _mm256_blendv_ps(lanes->Weight, weight, take);
+    const __m256i index =
+        _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    lanes->Index = _mm256_blendv_epi8(lanes->Index, index, _mm256_castps_si256(take));
+  }
+
+  // Of an axis's lanes' bests, the first candidate of the lowest cost,
+  // taken into best where that is strictly lower: what taking the
+  // candidates one after the other, each at a strictly lower cost, leaves.
+  [[gnu::target("avx2"), gnu::always_inline]] static void TakeEightBest(const _EightBest &lanes,
+                                                                        int a, bool exact,
+                                                                        _Split *best)
+  {
+    const __m256 costs = lanes.Cost;
+    __m256 lowest = _mm256_min_ps(costs, _mm256_permute_ps(costs, _MM_SHUFFLE(2, 3, 0, 1)));
+    lowest = _mm256_min_ps(lowest, _mm256_permute_ps(lowest, _MM_SHUFFLE(1, 0, 3, 2)));
+    lowest = _mm256_min_ps(lowest, _mm256_permute2f128_ps(lowest, lowest, 1));
+    const float cost = _mm256_cvtss_f32(lowest);
+    if (!(cost < best->Cost))
+      return;
+    const __m256i at = _mm256_castps_si256(_mm256_cmp_ps(lanes.Cost, lowest, _CMP_EQ_OQ));
+    __m256i first = _mm256_blendv_epi8(_mm256_set1_epi32(std::numeric_limits<int32_t>::max()),
+                                       lanes.Index, at);
+    first = _mm256_min_epi32(first, _mm256_shuffle_epi32(first, _MM_SHUFFLE(2, 3, 0, 1)));
+    first = _mm256_min_epi32(first, _mm256_shuffle_epi32(first, _MM_SHUFFLE(1, 0, 3, 2)));
+    first = _mm256_min_epi32(first, _mm256_permute2x128_si256(first, first, 1));
+    const __m256i lane = _mm256_set1_epi32(__builtin_ctz((unsigned)_mm256_movemask_ps(
+        _mm256_castsi256_ps(_mm256_cmpeq_epi32(lanes.Index, first)))));
+    *best = {cost, a, exact ? _mm256_cvtsi256_si32(first) : -1,
+             _mm256_cvtss_f32(_mm256_permutevar8x32_ps(lanes.At, lane)),
+             _mm256_cvtss_f32(_mm256_permutevar8x32_ps(lanes.Weight, lane))};
+  }
+
+  // Weigh and Pick eight candidates at a time, from the candidate arrays.
+  [[gnu::target("avx2")]] void PickEight(const float *lo, const float *hi, int a,
+                                         float emptyBonus, int count, bool exact, _Split *best)
+  {
+    const _EightCosts c = EightCosts(lo, hi, a, emptyBonus);
+    _EightBest lanes = NoEightBest();
+    for (int k = 0; k < count; k += 8) {
+      const int valid = count - k >= 8 ? 255 : (1 << (count - k)) - 1;
+      if (valid != 255)
+        for (int i = count; i < k + 8; i++)
+          AddCandidate(i, lo[a], 0, 0);
+      PickOfEight(c, _mm256_load_ps(CandidateAt + k), _mm256_load_ps(Below + k),
+                  _mm256_load_ps(Above + k), valid, k, &lanes);
+    }
+    TakeEightBest(lanes, a, exact, best);
+  }
+
   // The planes of a binned axis from its counted bins, the best of them
   // taken into best; false when the counts do not add up to the node's n,
   // which ends the sweep of the axes after it. The bins are left cleared.
@@ -541,8 +688,8 @@ struct _Builder {
     _AxisBins &bins = Axes[a];
     int64_t nb = 0, na = n;
     int count = 0;
-    for (int word = 0; word < (kBins + 63) / 64; word++)
-      for (uint64_t bits = bins.Touched[word]; bits; bits &= bits - 1) {
+    for (int word = 0; word < _AxisBins::kWords; word++)
+      for (uint64_t bits = bins.TouchedWord(word); bits; bits &= bits - 1) {
         _Bin &bin = bins.Bins[(size_t)(word * 64 + __builtin_ctzll(bits))];
         nb += bin.StartsBelow;
         na -= bin.Ends;
@@ -791,48 +938,98 @@ struct _Builder {
     return KeyType(key) == kEnd ? box.Max[a] : box.Min[a];
   }
 
-  // Sorts a subtree top's keys (at most 2 * kExactLimit, all different):
-  // runs of four by a network of exchanges, then merged in passes between
-  // keys and spare, each step taking the lower head by a select. Which head
-  // is lower cannot be foretold, and a sort that branches on it misses half
-  // the time.
-  static void SortKeys(uint64_t *keys, int count, uint64_t *spare)
+  // Sorts a subtree top's keys of the three axes (axis a's counts[a] keys
+  // from keys + a * stride, at most 2 * kExactLimit, all different): runs of
+  // four by a network of exchanges, then merged in passes between keys and
+  // spare (laid out alike), each step taking the lower head by a select.
+  // Which head is lower cannot be foretold, and a sort that branches on it
+  // misses half the time.
+  static void SortKeys(uint64_t *keys, const int32_t *counts, int stride, uint64_t *spare)
   {
     const auto exchange = [](uint64_t *p, int i, int j) {
       const uint64_t x = p[i], y = p[j];
       p[i] = x < y ? x : y;
       p[j] = x < y ? y : x;
     };
-    for (int lo = 0; lo + 4 <= count; lo += 4) {
-      uint64_t *p = keys + lo;
-      exchange(p, 0, 1);
-      exchange(p, 2, 3);
-      exchange(p, 0, 2);
-      exchange(p, 1, 3);
-      exchange(p, 1, 2);
-    }
-    std::sort(keys + (count & ~3), keys + count);
-    uint64_t *from = keys, *to = spare;
-    for (int width = 4; width < count; width *= 2) {
-      for (int lo = 0; lo < count; lo += 2 * width) {
-        const int mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
-        int i = lo, j = mid, k = lo;
-        while (i < mid && j < hi) {
-          const uint64_t a = from[i], b = from[j];
-          const bool second = b < a;
-          to[k++] = second ? b : a;
-          i += !second;
-          j += second;
-        }
-        while (i < mid)
-          to[k++] = from[i++];
-        while (j < hi)
-          to[k++] = from[j++];
+    int most = 0;
+    for (int a = 0; a < 3; a++) {
+      uint64_t *axis = keys + a * stride;
+      const int count = counts[a];
+      for (int lo = 0; lo + 4 <= count; lo += 4) {
+        uint64_t *p = axis + lo;
+        exchange(p, 0, 1);
+        exchange(p, 2, 3);
+        exchange(p, 0, 2);
+        exchange(p, 1, 3);
+        exchange(p, 1, 2);
       }
+      std::sort(axis + (count & ~3), axis + count);
+      most = std::max(most, count);
+    }
+    // Each step of a merge waits for the load its last choice decided: the
+    // merges of a pass, of all three axes, are stepped three at a time in
+    // turn, so that their loads overlap. An axis already sorted at a pass's
+    // width is copied in it, so that all axes' keys are on one side.
+    struct Merge {
+      int I, Mid, J, Hi, K;
+    };
+    uint64_t *from = keys, *to = spare;
+    const auto live = [](const Merge &m) { return m.I < m.Mid && m.J < m.Hi; };
+    const auto step = [&](Merge &m) {
+      const uint64_t a = from[m.I], b = from[m.J];
+      const bool second = b < a;
+      to[m.K++] = second ? b : a;
+      m.I += !second;
+      m.J += second;
+    };
+    const auto finish = [&](Merge &m) {
+      while (live(m))
+        step(m);
+      while (m.I < m.Mid)
+        to[m.K++] = from[m.I++];
+      while (m.J < m.Hi)
+        to[m.K++] = from[m.J++];
+    };
+    const auto together = [&](Merge &x, Merge &y, Merge &z) {
+      while (live(x) && live(y) && live(z)) {
+        step(x);
+        step(y);
+        step(z);
+      }
+      // The two still merging, if two are, in turn; then each to its end.
+      Merge *rest[3];
+      int k = 0;
+      for (Merge *m : {&x, &y, &z})
+        if (live(*m))
+          rest[k++] = m;
+      if (k >= 2)
+        while (live(*rest[0]) && live(*rest[1])) {
+          step(*rest[0]);
+          step(*rest[1]);
+        }
+      finish(x);
+      finish(y);
+      finish(z);
+    };
+    Merge merges[3 * ((2 * kExactLimit + 7) / 8) + 2];
+    for (int width = 4; width < most; width *= 2) {
+      int m = 0;
+      for (int a = 0; a < 3; a++) {
+        const int base = a * stride, count = counts[a];
+        for (int lo = 0; lo < count; lo += 2 * width) {
+          const int mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
+          merges[m++] = {base + lo, base + mid, base + mid, base + hi, base + lo};
+        }
+      }
+      // Empty merges fill the last group of three.
+      merges[m] = merges[m + 1] = Merge{0, 0, 0, 0, 0};
+      for (int g = 0; g < m; g += 3)
+        together(merges[g], merges[g + 1], merges[g + 2]);
       std::swap(from, to);
     }
     if (from != keys)
-      memcpy(keys, from, (size_t)count * sizeof *keys);
+      for (int a = 0; a < 3; a++)
+        memcpy(keys + a * stride, from + a * stride, (size_t)counts[a] * sizeof *keys);
   }
 
   void ExactLeaf(const uint8_t *list, int64_t n)
@@ -867,10 +1064,10 @@ struct _Builder {
           edges[count++] = EdgeKey(box.Min[a], kPlanar, i);
         }
       }
-      // The top level's second side is never used: its room is the spare.
-      SortKeys(edges, count, top.Edges[1][a]);
       top.Counts[0][a] = count;
     }
+    // The top level's second side is never used: its room is the spare.
+    SortKeys(top.Edges[0][0], top.Counts[0], 2 * kExactLimit + 8, top.Edges[1][0]);
     ExactNode(0, 0, lo, hi, depth, bad);
   }
 
@@ -880,14 +1077,12 @@ struct _Builder {
   // for an end only, (type + 1) >> 1 for all but a start. The positions
   // come from the keys; a plane at zero weighs the same whatever the zero's
   // sign (it is inside the node only between a negative and a positive
-  // bound). Eight edges at a time where the processor has AVX2, the counts
-  // as running sums over them; the rest one at a time.
+  // bound). Where the processor has AVX2, SweepAndPickEight does this and
+  // Pick together.
   void SweepEdges(const uint64_t *edges, int count, int32_t n)
   {
-    static const bool wide = __builtin_cpu_supports("avx2");
     int32_t nb = 0, na = n;
-    int k = wide ? SweepEightEdges(edges, count, &nb, &na) : 0;
-    for (; k < count; k++) {
+    for (int k = 0; k < count; k++) {
       const int32_t type = KeyType(edges[k]), end = type >> 1, notStart = (type + 1) >> 1;
       CandidateAt[k] = KeyValue(edges[k]);
       Below[k] = (float)nb;
@@ -906,20 +1101,43 @@ struct _Builder {
     return _mm256_add_epi32(x, _mm256_blend_epi32(_mm256_setzero_si256(), low, 0xf0));
   }
 
-  // SweepEdges over the whole groups of eight of the edges; where it
-  // stopped, the counts there left in nb and na.
-  [[gnu::target("avx2")]] int SweepEightEdges(const uint64_t *edges, int count, int32_t *nb,
-                                              int32_t *na)
+  // SweepEdges and Pick together where the processor has AVX2: eight edges
+  // at a time, the counts as running sums over them, each group's planes
+  // weighed and picked from the registers (PickOfEight).
+  [[gnu::target("avx2")]] void SweepAndPickEight(const uint64_t *edges, int count, int32_t n,
+                                                 const float *lo, const float *hi, int a,
+                                                 float emptyBonus, _Split *best)
   {
+    const _EightCosts c = EightCosts(lo, hi, a, emptyBonus);
+    _EightBest lanes = NoEightBest();
     const __m256i three = _mm256_set1_epi32(3), one = _mm256_set1_epi32(1);
     const __m256i last = _mm256_set1_epi32(7), magnitude = _mm256_set1_epi32(0x7fffffff);
-    __m256i below = _mm256_set1_epi32(*nb), above = _mm256_set1_epi32(*na);
-    int k = 0;
-    for (; k + 8 <= count; k += 8) {
+    const __m256i lowHalf = _mm256_set1_epi32(0xffff), all = _mm256_set1_epi32(n);
+    // The primitives counted below so far in the low 16 bits of each lane,
+    // those no longer above in the high 16 (a node has far fewer edges):
+    // one running sum gives both.
+    __m256i done = _mm256_setzero_si256();
+    for (int k = 0; k < count; k += 8) {
+      const uint64_t *group = edges + k;
+      int valid = 255;
+      __m256i firstKeys, secondKeys;
+      if (count - k >= 8) {
+        firstKeys = _mm256_loadu_si256((const __m256i *)group);
+        secondKeys = _mm256_loadu_si256((const __m256i *)(group + 4));
+      } else {
+        // The last group's lanes past the count are not read: they hold
+        // zeros, left out by valid.
+        const int left = count - k;
+        valid = (1 << left) - 1;
+        const __m256i lane = _mm256_setr_epi64x(0, 1, 2, 3);
+        firstKeys = _mm256_maskload_epi64(
+            (const long long *)group, _mm256_cmpgt_epi64(_mm256_set1_epi64x(left), lane));
+        secondKeys = _mm256_maskload_epi64(
+            (const long long *)(group + 4), _mm256_cmpgt_epi64(_mm256_set1_epi64x(left - 4), lane));
+      }
       // The keys' low and high halves, in key order.
-      const __m256 first = _mm256_castsi256_ps(_mm256_loadu_si256((const __m256i *)(edges + k)));
-      const __m256 second =
-          _mm256_castsi256_ps(_mm256_loadu_si256((const __m256i *)(edges + k + 4)));
+      const __m256 first = _mm256_castsi256_ps(firstKeys);
+      const __m256 second = _mm256_castsi256_ps(secondKeys);
       const __m256i low = _mm256_permute4x64_epi64(
           _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))),
           _MM_SHUFFLE(3, 1, 2, 0));
@@ -929,22 +1147,20 @@ struct _Builder {
       const __m256i type = _mm256_and_si256(_mm256_srli_epi32(low, 8), three);
       const __m256i end = _mm256_srli_epi32(type, 1);
       const __m256i notStart = _mm256_srli_epi32(_mm256_add_epi32(type, one), 1);
-      const __m256i toBelow = _mm256_sub_epi32(one, end);
-      const __m256i belowSum = RunningSum(toBelow), aboveSum = RunningSum(notStart);
-      const __m256i nbAt = _mm256_add_epi32(below, _mm256_sub_epi32(belowSum, toBelow));
-      const __m256i naAt = _mm256_sub_epi32(above, _mm256_sub_epi32(aboveSum, notStart));
+      const __m256i counted =
+          _mm256_add_epi32(_mm256_sub_epi32(one, end), _mm256_slli_epi32(notStart, 16));
+      const __m256i sum = RunningSum(counted);
+      const __m256i before = _mm256_add_epi32(done, _mm256_sub_epi32(sum, counted));
+      const __m256i nbAt = _mm256_and_si256(before, lowHalf);
+      const __m256i naAt = _mm256_sub_epi32(all, _mm256_srli_epi32(before, 16));
       const __m256i negative = _mm256_srai_epi32(high, 31);
       const __m256i bits = _mm256_blendv_epi8(_mm256_xor_si256(high, _mm256_set1_epi32(-1)),
                                               _mm256_and_si256(high, magnitude), negative);
-      _mm256_storeu_ps(CandidateAt + k, _mm256_castsi256_ps(bits));
-      _mm256_storeu_ps(Below + k, _mm256_cvtepi32_ps(nbAt));
-      _mm256_storeu_ps(Above + k, _mm256_cvtepi32_ps(_mm256_sub_epi32(naAt, end)));
-      below = _mm256_add_epi32(below, _mm256_permutevar8x32_epi32(belowSum, last));
-      above = _mm256_sub_epi32(above, _mm256_permutevar8x32_epi32(aboveSum, last));
+      PickOfEight(c, _mm256_castsi256_ps(bits), _mm256_cvtepi32_ps(nbAt),
+                  _mm256_cvtepi32_ps(_mm256_sub_epi32(naAt, end)), valid, k, &lanes);
+      done = _mm256_add_epi32(done, _mm256_permutevar8x32_epi32(sum, last));
     }
-    *nb = _mm256_extract_epi32(below, 0);
-    *na = _mm256_extract_epi32(above, 0);
-    return k;
+    TakeEightBest(lanes, a, true, best);
   }
 
   // A node's edges of one axis split to its children in their order, eight
@@ -1001,8 +1217,13 @@ struct _Builder {
     }
     const float emptyBonus = EmptyBonusAt(depth);
     _Split best;
+    static const bool wide = __builtin_cpu_supports("avx2");
     for (int a = 0; a < 3; a++) {
       const int count = at.Counts[side][a];
+      if (wide) {
+        SweepAndPickEight(at.Edges[side][a], count, (int32_t)n, lo, hi, a, emptyBonus, &best);
+        continue;
+      }
       SweepEdges(at.Edges[side][a], count, (int32_t)n);
       Pick(lo, hi, a, emptyBonus, count, true, &best);
     }
@@ -1022,14 +1243,29 @@ struct _Builder {
     int32_t nb = 0, na = 0;
     // Each edge's primitive is written at its side's next slot and kept
     // there only when it goes to that side, without a branch on its type.
-    const auto divide = [&](int64_t k, int32_t type, int local) {
-      const int to = k < best.Edge ? 0 : 1;
-      const int32_t take =
-          k < best.Edge ? type != kEnd : k > best.Edge ? type != kStart : type == kPlanar;
-      int32_t &at = to ? na : nb;
-      next.Lists[to][at] = (uint8_t)local;
-      at += take;
-      sides[local] |= (uint8_t)(take << to);
+    // The edges before the chosen one are all below and the rest above, so
+    // each run keeps its own count in a register. edge(k) gives edge k's
+    // type and local number.
+    const auto divide = [&](int64_t count, auto edge) {
+      const int64_t chosen = best.Edge;
+      uint8_t *below = next.Lists[0], *above = next.Lists[1];
+      int32_t b = 0, u = 0;
+      for (int64_t k = 0; k < chosen; k++) {
+        const auto [type, local] = edge(k);
+        const int32_t take = type != kEnd;
+        below[b] = (uint8_t)local;
+        b += take;
+        sides[local] |= (uint8_t)take;
+      }
+      for (int64_t k = chosen; k < count; k++) {
+        const auto [type, local] = edge(k);
+        const int32_t take = k > chosen ? type != kStart : type == kPlanar;
+        above[u] = (uint8_t)local;
+        u += take;
+        sides[local] |= (uint8_t)(take << 1);
+      }
+      nb = b;
+      na = u;
     };
     const int a = best.Axis;
     const uint64_t *chosen = at.Edges[side][a];
@@ -1053,11 +1289,13 @@ struct _Builder {
       // A zero of either sign is one position to the sweep; the plane keeps
       // the one the sort puts at the chosen edge.
       best.Position = TieEdges[(size_t)best.Edge].Position;
-      for (int64_t k = 0; k < (int64_t)TieEdges.size(); k++)
-        divide(k, TieEdges[(size_t)k].Type, TieEdges[(size_t)k].Primitive);
+      divide((int64_t)TieEdges.size(), [&](int64_t k) {
+        return std::pair<int32_t, int>(TieEdges[(size_t)k].Type, TieEdges[(size_t)k].Primitive);
+      });
     } else {
-      for (int64_t k = 0; k < count; k++)
-        divide(k, KeyType(chosen[k]), KeyLocal(chosen[k]));
+      divide(count, [&](int64_t k) {
+        return std::pair<int32_t, int>(KeyType(chosen[k]), KeyLocal(chosen[k]));
+      });
     }
     next.Sizes[0] = nb;
     next.Sizes[1] = na;
@@ -1664,18 +1902,39 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   });
   // A triangle that lies in one leaf cannot meet the same ray twice: it is
   // tested without its mailbox, which spares a scattered load and store.
-  // The references are counted on the thread set, up to 2.
-  std::vector<uint8_t> uses((size_t)n);
-  constexpr int64_t kReferenceChunk = 1 << 18;
-  _YThreads_ForEachChunk(references, kReferenceChunk, [&](int64_t from, int64_t to) {
-    for (int64_t i = from; i < to; i++) {
-      std::atomic_ref<uint8_t> use(uses[(size_t)leafPrimitives[i]]);
-      uint8_t seen = use.load(std::memory_order_relaxed);
-      while (seen < 2 && !use.compare_exchange_weak(seen, (uint8_t)(seen + 1),
-                                                    std::memory_order_relaxed))
-        ;
+  // Which triangles the leaves hold, and which more than once, as bits: the
+  // references in up to 32 parts on the thread set, each marked in bits of
+  // its own, so that no two threads write one cache line (a shared count
+  // had every thread waiting for lines the others wrote); the parts' marks
+  // are then joined, a triangle marked in two parts being held more than
+  // once.
+  const int64_t words = (n + 63) / 64;
+  const int64_t part = std::max<int64_t>((references + 31) / 32, 1 << 16);
+  const int64_t parts = (references + part - 1) / part;
+  // Each part's marks are cleared by the thread that makes them.
+  std::unique_ptr<uint64_t[]> partMarks(new uint64_t[(size_t)(2 * parts * words)]);
+  _YThreads_ForEach(parts, [&](int64_t c) {
+    uint64_t *once = &partMarks[(size_t)(2 * c * words)], *twice = once + words;
+    memset(once, 0, (size_t)(2 * words) * sizeof *once);
+    const int64_t end = std::min(references, (c + 1) * part);
+    for (int64_t i = c * part; i < end; i++) {
+      const int32_t p = leafPrimitives[i];
+      const uint64_t bit = 1ull << (p & 63);
+      twice[p >> 6] |= once[p >> 6] & bit;
+      once[p >> 6] |= bit;
     }
   });
+  std::vector<uint64_t> once((size_t)words), twice((size_t)words);
+  _YThreads_ForEachChunk(words, 4096, [&](int64_t from, int64_t to) {
+    for (int64_t c = 0; c < parts; c++) {
+      const uint64_t *partOnce = &partMarks[(size_t)(2 * c * words)], *partTwice = partOnce + words;
+      for (int64_t w = from; w < to; w++) {
+        twice[(size_t)w] |= partTwice[w] | (once[(size_t)w] & partOnce[w]);
+        once[(size_t)w] |= partOnce[w];
+      }
+    }
+  });
+  partMarks.reset();
   // The edges are computed by the test where every triangle in a leaf has
   // stored edges that are its corners' differences, bit for bit. Each
   // triangle a leaf holds is gathered once, in list order, into a record of
@@ -1691,14 +1950,14 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
     bool same = true;
     for (int64_t i = from; i < to; i++) {
-      if (uses[(size_t)i] == 0)
+      if (!(once[(size_t)(i >> 6)] >> (i & 63) & 1))
         continue;
       Y3dRTriangle *tri = tree->Primitives[i];
       _LaneSource &source = sources[i];
       for (int c = 0; c < 3; c++)
         for (int a = 0; a < 3; a++)
           source.Corners[c][a] = tri->vertices[c][a];
-      source.Key = uses[(size_t)i] > 1 ? MailboxKey(tri) : kNoMailbox;
+      source.Key = twice[(size_t)(i >> 6)] >> (i & 63) & 1 ? MailboxKey(tri) : kNoMailbox;
       source.Triangle = tri;
       source.Polygon = tri->polygon;
       same = same && _EdgesAreDifferences(tri);
@@ -1718,28 +1977,48 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   const void *(*const polygons)[4] = kd->Polygons;
   _KDEdges *const edges = kd->Edges;
   // The leaves' references are taken in order, their records scattered:
-  // each record is asked for well ahead. A lane left over gets no record
-  // and the key UINT32_MAX; a lane with one takes its record's key.
-  const auto write = [&](int64_t block, int k, const _LaneSource *source, uint32_t key) {
+  // each record is asked for well ahead. A block's corners are moved from
+  // its records to its lanes by transposing them, four rows at a time; a
+  // lane left over takes the empty record: corners that never pass the
+  // inside test, the key UINT32_MAX, no triangle or polygon.
+  static const _LaneSource kEmpty = {{{NAN, NAN, NAN}, {NAN, NAN, NAN}, {NAN, NAN, NAN}},
+                                     UINT32_MAX, nullptr, nullptr};
+  using Lane = std::pair<const _LaneSource *, uint32_t>;
+  const auto writeBlock = [&](int64_t block, const Lane *lanes, int m) {
+    const _LaneSource *from[4];
+    for (int k = 0; k < 4; k++)
+      from[k] = k < m ? lanes[k].first : &kEmpty;
     _KDBlock &b = blockArray[block];
-    CopyCorners(b, k, source ? source->Corners : nullptr);
-    b.Key[k] = source ? source->Key : key;
-    b.Triangle[k] = source ? source->Triangle : nullptr;
-    polygons[block][k] = source ? source->Polygon : nullptr;
-    if (edges) {
-      const Y3dRTriangle *tri = source ? source->Triangle : nullptr;
-      for (int a = 0; a < 3; a++) {
-        edges[block].E1[a][k] = tri ? tri->edge1[a] : NAN;
-        edges[block].E2[a][k] = tri ? tri->edge2[a] : NAN;
-      }
+    float(*const corners[3])[4] = {b.A, b.B, b.C};
+    for (int c = 0; c < 3; c++) {
+      // A corner's three coordinates and the next float of the record.
+      __m128 r0 = _mm_loadu_ps(from[0]->Corners[c]), r1 = _mm_loadu_ps(from[1]->Corners[c]);
+      __m128 r2 = _mm_loadu_ps(from[2]->Corners[c]), r3 = _mm_loadu_ps(from[3]->Corners[c]);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      _mm_store_ps(corners[c][0], r0);
+      _mm_store_ps(corners[c][1], r1);
+      _mm_store_ps(corners[c][2], r2);
     }
+    for (int k = 0; k < 4; k++) {
+      b.Key[k] = from[k]->Key;
+      b.Triangle[k] = from[k]->Triangle;
+      polygons[block][k] = from[k]->Polygon;
+    }
+    if (edges)
+      for (int k = 0; k < 4; k++) {
+        const Y3dRTriangle *tri = from[k]->Triangle;
+        for (int a = 0; a < 3; a++) {
+          edges[block].E1[a][k] = tri ? tri->edge1[a] : NAN;
+          edges[block].E2[a][k] = tri ? tri->edge2[a] : NAN;
+        }
+      }
   };
-  FillLanes(leaves, [&](int64_t i) {
+  FillLanesByBlock(leaves, [&](int64_t i) {
     constexpr int64_t kAhead = 16;
     if (i + kAhead < references)
       _mm_prefetch((const char *)&sources[leafPrimitives[i + kAhead]], _MM_HINT_T0);
-    return std::pair<const _LaneSource *, uint32_t>(&sources[leafPrimitives[i]], 0);
-  }, write);
+    return Lane(&sources[leafPrimitives[i]], 0);
+  }, writeBlock);
   return true;
 }
 
@@ -1905,9 +2184,13 @@ inline void _Prefetch(const T *from, const T *to)
 // search ends at the first leaf whose exit is not before the best hit. A
 // ray passing a split plane within the slack visits both sides, the side it
 // comes from first, the crossing kept inside the node's stretch of the ray.
+// It starts on a cache line, so that its loops keep their place in the
+// processor's fetch blocks whatever code comes before it in the file (an
+// edit of the build's code elsewhere here moved them, and the closest hits
+// took some hundredths longer).
 template <Search S>
-int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *hit,
-              float maxDistance)
+[[gnu::aligned(64)]] int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude,
+                                   Y3dRayHit *hit, float maxDistance)
 {
   const _KDObject *kd = thread ? (const _KDObject *)thread->KDTree : nullptr;
   if (!kd || !kd->Search || kd->Public.NextFreeNodeIndex <= 0)
@@ -2174,7 +2457,7 @@ void _Y3dKDTree_CountBins(const Y3dKDPrimitiveBox *boxes, int64_t n, const float
   for (int b = 0; b < kBins; b++) {
     const _Bin &bin = counted.Bins[(size_t)b];
     bins[b] = {bin.StartsBelow, bin.Ends,    bin.StartsAt,
-               bin.PlanarAt,    bin.Largest, (int32_t)(counted.Touched[b >> 6] >> (b & 63) & 1)};
+               bin.PlanarAt,    bin.Largest, (int32_t)counted.Touched[b]};
   }
 }
 

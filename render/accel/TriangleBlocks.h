@@ -56,12 +56,12 @@ inline int64_t BlocksFor(int64_t count)
   return (count + 3) / 4;
 }
 
-// Copies every leaf's triangles into lanes on the thread set: lane(i) gives
-// entry i of the source list as its triangle (or a record of it) and key,
-// write(block, k, tri, key) fills lane k of a block (tri null for a lane
-// left over).
-template <typename Lane, typename Write>
-void FillLanes(const std::vector<LeafSpan> &leaves, Lane lane, Write write)
+// Copies every leaf's triangles into lanes on the thread set, a block at a
+// time: lane(i) gives entry i of the source list as its triangle (or a record
+// of it) and key, in list order; writeBlock(block, lanes, m) fills a block
+// from the first m of lanes[0 .. 3] (the others are left over).
+template <typename Lane, typename WriteBlock>
+void FillLanesByBlock(const std::vector<LeafSpan> &leaves, Lane lane, WriteBlock writeBlock)
 {
   // A block is a few hundred bytes read from triangles spread over memory:
   // chunks small enough that every thread has its share of a mid-sized tree.
@@ -80,16 +80,28 @@ void FillLanes(const std::vector<LeafSpan> &leaves, Lane lane, Write write)
           _mm_prefetch(tri + 64, _MM_HINT_T0);
         }
       }
-      for (int64_t i = 0; i < BlocksFor(leaf.Count) * 4; i++) {
-        const int64_t block = leaf.Block + i / 4;
-        const int k = (int)(i % 4);
-        if (i >= leaf.Count) {
-          write(block, k, decltype(lane(leaf.First).first){}, UINT32_MAX);
-          continue;
-        }
-        const auto [tri, key] = lane(leaf.First + i);
-        write(block, k, tri, key);
+      for (int64_t b = 0; b < BlocksFor(leaf.Count); b++) {
+        const int m = (int)std::min<int64_t>(4, leaf.Count - 4 * b);
+        decltype(lane(leaf.First)) lanes[4] = {};
+        for (int k = 0; k < m; k++)
+          lanes[k] = lane(leaf.First + 4 * b + k);
+        writeBlock(leaf.Block + b, (const decltype(lane(leaf.First)) *)lanes, m);
       }
+    }
+  });
+}
+
+// The same a lane at a time: write(block, k, tri, key) fills lane k of a
+// block (tri null and key UINT32_MAX for a lane left over).
+template <typename Lane, typename Write>
+void FillLanes(const std::vector<LeafSpan> &leaves, Lane lane, Write write)
+{
+  FillLanesByBlock(leaves, lane, [&](int64_t block, const auto *lanes, int m) {
+    for (int k = 0; k < 4; k++) {
+      if (k >= m)
+        write(block, k, decltype(lanes[0].first){}, UINT32_MAX);
+      else
+        write(block, k, lanes[k].first, lanes[k].second);
     }
   });
 }

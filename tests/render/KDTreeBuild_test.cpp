@@ -529,6 +529,10 @@ TEST(KDTreeSearch, SameAnswersAsBefore)
   const std::vector<Y3dRay> random = Rays(mesh, 3000, 29);
   const std::vector<Tri> soup = Soup(6000, 0.03f, 31);
   const std::vector<Tri> towers = TowerSoup();
+  // Enough references that the search copy counts them in several parts:
+  // a triangle held by two leaves on either side of a part's end is held
+  // twice.
+  const std::vector<Tri> large = Soup(30000, 0.03f, 43);
   const struct {
     const char *What;
     const std::vector<Tri> &Tris;
@@ -540,6 +544,7 @@ TEST(KDTreeSearch, SameAnswersAsBefore)
     {"soup, random rays", soup, Rays(soup, 3000, 37), 5385117742899224171ull},
     // Leaves of more triangles than an inner node keeps of a child leaf.
     {"towers, random rays", towers, Rays(towers, 3000, 59), 2482986344652325412ull},
+    {"large soup, random rays", large, Rays(large, 3000, 47), 14745705550311497983ull},
   };
   for (const auto &c : cases)
     EXPECT_EQ(SearchDigest(c.Tris, c.Rays), c.Digest) << c.What;
