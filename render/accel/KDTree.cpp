@@ -2064,15 +2064,46 @@ bool _Clip(const Y3dKDTree *tree, const Y3dRay *ray, float *entry, float *exit)
 // rounded, and a triangle touching the plane lies on one side only.
 constexpr float kPlaneSlack = 1.0f / 131072;
 
-// Marks a triangle's mailbox as tested by this ray (stamp + 1). A mailbox
-// never holds a stamp above the ray's own before it: stamps only grow, and
-// the frame reset zeroes the mailboxes whenever it sets the counter back.
-// So the mark needs no read: the mailbox ends as the check would leave it.
-inline void _MarkTested(Y3dRWAccelerator *thread, int64_t index, int64_t stamp)
-{
-  if (Y3dTriangleMailbox *box = MailboxOf(thread, index))
-    box->RayId = stamp + 1;
-}
+// The mailboxes a closest-hit search marks as tested by its ray (stamp + 1).
+// A mailbox never holds a stamp above the ray's own before it: stamps only
+// grow, and the frame reset zeroes the mailboxes whenever it sets the counter
+// back. So a mark needs no read: the mailbox ends as the check would leave
+// it. Nor does the search read a mailbox, so the marks may land in any order
+// before it returns. Each mailbox is asked for when its triangle is tested
+// and written kLag marks later, or when the search ends: the mailboxes lie
+// all over memory, and a store made at once waited for its line and held up
+// the walk's own stores behind it, while the line now comes in as the walk
+// goes on. (Random rays over a million triangles took 5-10% longer so; a
+// longer lag was no faster.)
+struct _Marks {
+  static constexpr int kLag = 8;
+  Y3dRWAccelerator *Thread;
+  int64_t Mark;
+  uint32_t Count = 0;
+  Y3dTriangleMailbox *Boxes[kLag];
+
+  _Marks(Y3dRWAccelerator *thread, int64_t stamp) : Thread(thread), Mark(stamp + 1) {}
+  _Marks(const _Marks &) = delete;
+  _Marks &operator=(const _Marks &) = delete;
+
+  void Add(int64_t index)
+  {
+    Y3dTriangleMailbox *box = MailboxOf(Thread, index);
+    if (!box)
+      return;
+    _mm_prefetch((const char *)box, _MM_HINT_T0);
+    Y3dTriangleMailbox *&slot = Boxes[Count++ % kLag];
+    if (Count > kLag)
+      slot->RayId = Mark;
+    slot = box;
+  }
+
+  ~_Marks()
+  {
+    for (uint32_t i = 0; i < std::min<uint32_t>(Count, kLag); i++)
+      Boxes[i]->RayId = Mark;
+  }
+};
 
 // The triangle test on the lanes in mask of block i: its edges the corners'
 // differences, or the kept ones.
@@ -2101,7 +2132,7 @@ inline void _MarkTested(Y3dRWAccelerator *thread, int64_t index, int64_t stamp)
 // below the best hit any more, so the best hit comes out as with the check,
 // and the scattered read of the mailbox is spared.
 template <Faces F>
-void _ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lanes, Y3dRay *ray,
+void _ClosestInLeaf(Y3dRWAccelerator *thread, _Marks *marks, const RayLanes &lanes, Y3dRay *ray,
                     const _KDObject *kd, int64_t i, uint32_t count, const void *exclude,
                     Y3dRayHit *hit, Closest *best)
 {
@@ -2115,7 +2146,7 @@ void _ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lan
     int front = 0;
     int hits = _TestBlock(kd, lanes, i, candidates, F, t, u, v, &front);
     for (int m = candidates; m; m &= m - 1)
-      _MarkTested(thread, MailboxIndex(b->Key[__builtin_ctz((unsigned)m)]), stamp);
+      marks->Add(MailboxIndex(b->Key[__builtin_ctz((unsigned)m)]));
     for (; hits; hits &= hits - 1) {
       const int k = __builtin_ctz((unsigned)hits);
       const bool facing = (front >> k) & 1;
@@ -2216,6 +2247,7 @@ template <Search S>
   stack[ex] = {nullptr, exit, {o[0] + exit * d[0], o[1] + exit * d[1], o[2] + exit * d[2]}, -1,
                0, kNoLeaf};
   Closest best;
+  _Marks marks(thread, stamp);
   const _SearchNode *node = kd->Search;
   uint32_t first = 0, count = 0;
   for (;;) {
@@ -2298,7 +2330,7 @@ template <Search S>
         return 1;
     } else {
       constexpr Faces F = S == Search::Closest ? Faces::Both : Faces::Front;
-      _ClosestInLeaf<F>(thread, stamp, lanes, ray, kd, first, count, exclude, hit, &best);
+      _ClosestInLeaf<F>(thread, &marks, lanes, ray, kd, first, count, exclude, hit, &best);
       if (best.Hits > 0 && best.T <= stack[ex].T) {
         FinishHit(ray, hit, best.T, best.Triangle, F == Faces::Front || best.Front);
         return 1;
