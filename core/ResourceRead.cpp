@@ -477,6 +477,14 @@ int64_t _ReadColor(Read &r, const uint8_t *p, void *field)
   return length;
 }
 
+/* The topmost class of cls's chain. */
+const YClass *_RootClass(const YClass *cls)
+{
+  for (int depth = 0; cls->SuperClass && depth < YCLASS_MAX_DEPTH; depth++)
+    cls = cls->SuperClass;
+  return cls;
+}
+
 /* Reads a value whose bytes (length of them, already checked) start at p. */
 int64_t _ReadValue(Read &r, const uint8_t *p, int64_t length, uint32_t tag,
                    int64_t n, const YResource &rec, void *base, const TypeConverter *converter)
@@ -573,6 +581,15 @@ int64_t _ReadValue(Read &r, const uint8_t *p, int64_t length, uint32_t tag,
       YClass *cls = nullptr;
       if (!(index & 0x80000000u) && index < r.context->Classes_Count && r.context->Classes[index])
         cls = r.context->Classes[index]->Class;
+      // A class field that holds a class (its object's default) takes only
+      // a class of the same family: the object calls the class's functions
+      // on itself, so a class of another family read from a damaged file
+      // would run them on the wrong record. Such a value keeps the default.
+      YClass *held = nullptr;
+      if (!dynamic)
+        memcpy(&held, (YClass **)elements + i, sizeof held);
+      if (cls && held && !_Y_IsSubClass(cls, _RootClass(held)))
+        cls = held;
       memcpy((YClass **)elements + i, &cls, sizeof cls);
     }
     break;

@@ -387,6 +387,40 @@ TEST_F(ResourceRead, ObjectReferencesBecomeFixups)
   _Y_Delete(a);
 }
 
+// A class field holding a class takes only a class of the same family (the
+// object runs the class's functions on itself); one of another family, as a
+// damaged file may name, leaves the held class. An empty field takes any.
+TEST_F(ResourceRead, ClassFieldsTakeOnlyTheirFamily)
+{
+  YClass shape = {(char *)"Shape", 0, nullptr, nullptr, 0, nullptr, 0, 0, 0,
+                  nullptr, 0, 0, nullptr, nullptr, nullptr};
+  YClass square = shape, circle = shape;
+  square.Name = (char *)"Square";
+  square.SuperClass = &shape;
+  circle.Name = (char *)"Circle";
+  circle.SuperClass = &shape;
+  in.cls = &Thing;
+  const Bytes image = Write({Cls}, 0x31, &in);
+  in.cls = nullptr;
+  const struct {
+    YClass *held, *stored, *expected;
+  } cases[] = {
+    {&square, &circle, &circle},
+    {&square, &shape, &shape},
+    {&square, &Thing, &square},
+    {nullptr, &Thing, &Thing},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.held ? c.held->Name : "none") + " <- " + c.stored->Name);
+    YResContext_FreeContents(&context);
+    YResContext_Init(&context);
+    YResContext_ClassAddAChk(&context, c.stored);  // the image's class 0
+    out.cls = c.held;
+    ASSERT_EQ(Read(image, {Cls}), (int64_t)image.size());
+    EXPECT_EQ(out.cls, c.expected);
+  }
+}
+
 // The lists of a class chain: the more derived list wins a name both hold,
 // and an image larger than its lists is refused by the chain reader.
 TEST_F(ResourceRead, ListsOfAChain)
