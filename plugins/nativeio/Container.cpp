@@ -9,6 +9,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+
 extern "C" {
 __attribute__((visibility("default"))) const char *_DictionaryChunkID = "DICT";
 __attribute__((visibility("default"))) const char *_LayersChunkID = "LYRS";
@@ -147,6 +149,32 @@ int64_t _ChunkHeaderSave(NWriter *out, const char *id, uint64_t length)
 void _ChunkHeaderSetLength(NWriter *out, int64_t position)
 {
   out->Patch(position, (uint64_t)(out->Tell() - position - 8), 8);
+}
+
+void _WorkCoverSave(NWriter *out)
+{
+  // A load's budget is NATIVEIO_WORK_PER_BYTE for each byte of the file and
+  // a start: the size that pays for the work, and the filler that makes it.
+  const int64_t beyond = out->Work - NATIVEIO_WORK_START;
+  if (beyond <= 0)
+    return;
+  const int64_t size = beyond / NATIVEIO_WORK_PER_BYTE + (beyond % NATIVEIO_WORK_PER_BYTE != 0);
+  if (size <= out->Tell())
+    return;
+  // Past a gigabyte of filler the records could not have come from a file
+  // of sensible size: none is written, and the save says so.
+  constexpr int64_t most = (int64_t)1 << 30, header = 12;
+  const int64_t fill = std::max<int64_t>(size - out->Tell() - header, 0);
+  if (fill > most) {
+    _Y_Diag("_WorkCoverSave", NATIVEIO_SAVE_SOURCE, __LINE__, "",
+            "%sWARNING%s records need too many steps for a load  %lld", YCodeYellow, YCodeNormal,
+            (long long)out->Work);
+    return;
+  }
+  static const uint8_t zeros[4096] = {};
+  _ChunkHeaderSave(out, "FILL", (uint64_t)fill);
+  for (int64_t left = fill; left > 0; left -= (int64_t)sizeof zeros)
+    out->Bytes(zeros, std::min<int64_t>(left, (int64_t)sizeof zeros));
 }
 
 uint32_t _FormatFeatures(uint32_t version)

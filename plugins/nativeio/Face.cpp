@@ -52,11 +52,29 @@ bool _Spend(Y3dLoader *loader, const Y3dFace *face, int64_t work)
 
 } // namespace
 
+int64_t _FaceWork(const Y3dFace *face)
+{
+  // The spline's own budget pays for drawing it once: a load counts a face
+  // that names it as another only once that face is read, so a writer that
+  // counts every face naming a shared contour counts at least as much.
+  int64_t work = 0, points = 0;
+  for (int64_t i = -1; i < face->Holes_Count; i++) {
+    const Y3dSpline *contour = i < 0 ? face->Exterior : face->Holes[i];
+    if (!contour)
+      continue;
+    if (contour->NumOfFaces > 1 || (i >= 0 && contour == face->Exterior))
+      work = _WorkAdd(work, _SplineWork(contour));
+    points = std::min(points + _SplinePoints(contour), _MaxPoints);
+  }
+  return _WorkAdd(work, points * (points - 1) / 2);
+}
+
 void _FaceSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dFace *face)
 {
   Y3dVertexGeometry *V = &face->VertexGeometry;
   _TextureMappersSave(context, saver, out, V->TextureMappers, V->TextureMappers_Count);
   const int64_t h = face->Holes ? face->Holes_Count : 0;
+  out->Work = _WorkAdd(out->Work, _FaceWork(face));
   out->U32((uint32_t)h);
   out->U32(_ContourID(context, face->Exterior));
   for (int64_t i = 0; i < h; i++)
@@ -113,20 +131,7 @@ int _FaceLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t feat
     return YRES_CORRUPT_DATA;
   if (int rc = _PolyGroupCoreLoad(context, loader, 32, features, c, V, face->PolyGroup); rc < 0)
     return rc;
-  // The spline's own budget pays for drawing it once; every further face
-  // that names it (or a hole that is the exterior too) draws it again. The
-  // face's triangulation then weighs every pair of the contours' points.
-  int64_t points = 0;
-  for (int64_t i = -1; i < face->Holes_Count; i++) {
-    const Y3dSpline *contour = i < 0 ? face->Exterior : face->Holes[i];
-    if (!contour)
-      continue;
-    const bool again = contour->NumOfFaces > 1 || (i >= 0 && contour == face->Exterior);
-    if (again && !_Spend(loader, face, _SplineWork(contour)))
-      return YRES_CORRUPT_DATA;
-    points = std::min(points + _SplinePoints(contour), _MaxPoints);
-  }
-  if (!_Spend(loader, face, points * (points - 1) / 2))
+  if (!_Spend(loader, face, _FaceWork(face)))
     return YRES_CORRUPT_DATA;
   Y3dPolyGroup_FreePolygons(face->PolyGroup);
   Y3dFace_Tesselate(face);

@@ -96,6 +96,14 @@ int _VertexAttributesLoad(NCursor &c, Y3dVertexGeometry *geometry)
   return 0;
 }
 
+int64_t _MapperWork(const Y3dTextureMapper *mapper)
+{
+  const auto repeats = [](int32_t count) {
+    return (int64_t)std::clamp<int32_t>(count, 1, Y3DMAPPER_WIRE_MAX_REPEATS) + 1;
+  };
+  return 2 * repeats(mapper->SCount) * repeats(mapper->TCount) * NATIVEIO_POINT_WORK;
+}
+
 void _TextureMappersSave(YResContext *context, Y3dSaver *saver, NWriter *out,
                          YObject *const *mappers, int64_t count)
 {
@@ -107,6 +115,7 @@ void _TextureMappersSave(YResContext *context, Y3dSaver *saver, NWriter *out,
     if (!cls)
       continue;
     length += strlen(cls->Name ? cls->Name : "") + 1;
+    out->Work = _WorkAdd(out->Work, _MapperWork((const Y3dTextureMapper *)mappers[i]));
     if (cls->NumOfResources <= 0)
       continue;
     const YResourceList own = {cls->Resources, cls->NumOfResources};
@@ -161,15 +170,10 @@ int _TextureMappersLoad(YResContext *context, Y3dLoader *loader, NCursor &c, YOb
         context, loader->FileBase, block.At, block.Left(), entry ? entry->Definitions : nullptr,
         &own, mapper, &context->Fixups, &context->Fixups_Count, &context->Fixups_CountAllocated);
     const bool read = used >= 1 && block.Skip(used);
-    // The mapper's display wire is a grid of its repeat counts, on its front
-    // and its back: a file's counts must not make it run away. A record
-    // that could not be read whole may have set them all the same.
+    // The mapper's display wire is a grid of its repeats: a record that
+    // could not be read whole may have set its counts all the same.
     const Y3dTextureMapper *m = (const Y3dTextureMapper *)mapper;
-    const __int128 points = (__int128)2 * ((int64_t)std::max<int32_t>(m->SCount, 1) + 1) *
-                            ((int64_t)std::max<int32_t>(m->TCount, 1) + 1);
-    const int64_t work = points * NATIVEIO_POINT_WORK > INT64_MAX
-                             ? INT64_MAX
-                             : (int64_t)(points * NATIVEIO_POINT_WORK);
+    const int64_t work = _MapperWork(m);
     if (!_LoaderWork(loader, work)) {
       _Y_Diag("_TextureMappersLoad", NATIVEIO_LOAD3D_SOURCE, __LINE__, "",
               "%sERROR%s TextureMapper <%s%s%s> repeats %d x %d need too many steps  %lld of %lld",

@@ -132,6 +132,18 @@ inline bool _LoaderWork(Y3dLoader *loader, int64_t work)
   loader->Work -= work;
   return true;
 }
+/* The sum of two amounts of work, held at INT64_MAX: no budget reaches it. */
+inline int64_t _WorkAdd(int64_t a, int64_t b)
+{
+  return b > INT64_MAX - a ? INT64_MAX : a + b;
+}
+/* The work a load counts for a polygon of n nodes: drawing triangulates it,
+   weighing every pair of its nodes. A face's polygons count none: they are
+   made again from its contours, which pay for theirs. */
+inline int64_t _PolygonWork(int64_t n, bool face)
+{
+  return face || n <= 3 ? 0 : n > INT32_MAX ? INT64_MAX : n * (n - 1) / 2;
+}
 void _3DSaver_FreeContents(Y3dSaver *saver);
 void _3DLoader_FreeContents(Y3dLoader *loader);
 
@@ -251,6 +263,9 @@ struct NWriter {
   int64_t Used = 0, Capacity = 0;
   int64_t Flushed = 0; /* file position of Block[0] */
   bool Failed = false;
+  /* The work a load of what was written will count against its budget
+     (see Y3dLoader::Work): the file's end pays for it (_WorkCoverSave). */
+  int64_t Work = 0;
 
   explicit NWriter(FILE *file);
   ~NWriter();
@@ -298,6 +313,11 @@ uint8_t _HeaderIsType(const uint8_t header[NATIVEIO_HEADER_SIZE], uint16_t type)
 void _HeaderSave(uint64_t *version, int type, NWriter *out);
 int64_t _ChunkHeaderSave(NWriter *out, const char *id, uint64_t length);
 void _ChunkHeaderSetLength(NWriter *out, int64_t position);
+/* The last chunk of a file whose records ask a load for more work than the
+   file's size pays for (a file read from elsewhere may have paid with bytes
+   that the writer does not write again): a filler chunk that every reader
+   passes over, long enough that what was written loads again. */
+void _WorkCoverSave(NWriter *out);
 uint32_t _FormatFeatures(uint32_t version);
 /* The probes of the modules: 1 when the context's FILE, or its buffer of
    more than 16 bytes, begins with a native header of a scene
@@ -506,6 +526,14 @@ int _GetSplineCVs(NCursor &c, Y3dLoader *loader, Y3dSpline *spline);
    measuring it takes, in length steps (see NATIVEIO_POINT_WORK). */
 int64_t _SplinePoints(const Y3dSpline *spline);
 int64_t _SplineWork(const Y3dSpline *spline);
+/* The work a load counts for a face once its contours are set: every
+   contour that another face also names (or that is its exterior and a hole
+   too) is drawn again, and the triangulation weighs every pair of the
+   contours' points. */
+int64_t _FaceWork(const Y3dFace *face);
+/* The work a load counts for a texture mapper: its display wire, a grid of
+   its repeats (as many as the wire draws) on its front and its back. */
+int64_t _MapperWork(const Y3dTextureMapper *mapper);
 void _FaceSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dFace *face);
 int _FaceLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t features,
               Y3dFace *face);

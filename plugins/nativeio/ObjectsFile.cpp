@@ -55,6 +55,8 @@ int _ObjectsFileSave(FILE *file, Y3dNode *root, int type)
     }
     if (rc == 0)
       rc = _ReindexingTableSave(&context, &out);
+    if (rc == 0)
+      _WorkCoverSave(&out);
     if (!out.Flush() && rc == 0)
       rc = YRES_WRITE_ERROR;
     if (out.Failed && rc == 0)

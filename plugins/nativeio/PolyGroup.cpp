@@ -182,10 +182,14 @@ void _PolyGroupCoreSave(YResContext *context, Y3dSaver *saver, NWriter *out,
   // Polygons of a geometry without vertices have nothing to stand on.
   const int64_t polygons = W && group->Polygons ? group->Polygons_Count : 0;
   const int32_t nodeSize = group->Base.VertexNodeSize;
+  const bool face =
+      geometry && _Y_IsSubClass(geometry->Geometry.Object.Header.Class, &Y3dFace_class.Core);
   const int64_t start = Y_GetMicroseconds();
   out->U32((uint32_t)polygons);
   for (int64_t p = 0; p < polygons; p++) {
     const Y3dPolygon &polygon = group->Polygons[p];
+    out->Work = _WorkAdd(
+        out->Work, _PolygonWork(polygon.VertexNodes ? polygon.NumOfVertexNodes : 0, face));
     for (float f : polygon.Normal)
       out->F32(f);
     // No triangle list is written, so none is announced.
@@ -321,9 +325,7 @@ int _PolyGroupCoreLoad(YResContext *context, Y3dLoader *loader, int W, uint32_t 
       const int64_t n = std::max<int64_t>(_CountRead(c, W), 0);
       if (c.Bad || !c.Fits(n, std::max(W / 8, 1)) || !_LoaderSpend(loader, n, nodeSize))
         return YRES_CORRUPT_DATA;
-      // Drawing triangulates the polygon, weighing every pair of its nodes
-      // (a face's are made again from its contours, which pay for theirs).
-      const int64_t pairs = face || n <= 3 ? 0 : n > INT32_MAX ? INT64_MAX : n * (n - 1) / 2;
+      const int64_t pairs = _PolygonWork(n, face);
       if (!_LoaderWork(loader, pairs)) {
         _Y_Diag("_PolyGroupCoreLoad", NATIVEIO_LOAD3D_SOURCE, __LINE__, "",
                 "%sERROR%s PolyGroup <<%s>> polygon of %lld nodes needs too many steps  %lld of "

@@ -250,6 +250,8 @@ template <class Body> int _SaveFile(Y3dIOFile *context, int type, Body &&body)
     uint64_t version = 0;
     _HeaderSave(&version, type, &out);
     rc = body(&out);
+    if (rc == 0)
+      _WorkCoverSave(&out);
     ok = out.Flush() && !out.Failed && rc == 0;
   }
   const int closed = target.Close(ok);

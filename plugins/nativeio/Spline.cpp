@@ -65,6 +65,7 @@ void _SplineSaveCVs(NWriter *out, Y3dSpline *spline)
 {
   const NWhere where{"_SplineSaveCVs", __LINE__};
   const int64_t n = spline->CVs ? spline->NumOfCVs : 0;
+  out->Work = _WorkAdd(out->Work, _SplineWork(spline));
   out->U32((uint32_t)n, where);
   out->U8(CV_STEPS, where);
   out->U8(0xFF, where);

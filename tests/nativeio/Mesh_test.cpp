@@ -147,7 +147,9 @@ TEST(NativeMesh, IndexWidthHoldsTheLargestNodeCount)
 
 // Drawing triangulates a polygon by weighing every pair of its nodes: a
 // polygon of 32000 nodes over 128 vertices (70 KB) asks for 5 x 10^8 pairs
-// (6 GB) and is corrupt; one of 4000 loads.
+// (6 GB) and is corrupt in a file that does not pay for them; one of 4000
+// loads. The writer's own file of it ends with a filler that pays, so that
+// it loads again.
 TEST(NativeMesh, PolygonsWhoseTriangulationPassesTheBudgetAreCorrupt)
 {
   for (const auto &[nodes, result] : {std::pair{4000, 0}, {32000, (int)YRES_CORRUPT_DATA}}) {
@@ -158,8 +160,10 @@ TEST(NativeMesh, PolygonsWhoseTriangulationPassesTheBudgetAreCorrupt)
     for (int32_t i = 0; i < nodes; i++)
       polygon.push_back(i % 128);
     mesh.Group({polygon});
-    const Bytes file = Save({&mesh.M->VertexGeometry.Geometry.Object});
+    const Bytes paid = Save({&mesh.M->VertexGeometry.Geometry.Object}), file = Unpaid(paid);
     EXPECT_LT(file.size(), 80000u);
+    EXPECT_EQ(paid.size() > file.size(), expected != 0) << nodes;
+    EXPECT_EQ(Loaded(paid).Result, 0) << nodes;
     const std::string printed = scene_test::Printed([&] {
       EXPECT_EQ(Loaded(file).Result, expected);
     });
@@ -232,31 +236,37 @@ TEST(NativeMesh, MappersAndStripsSurvive)
               3 - i);
 }
 
-// A mapper's display wire is a grid of its repeat counts: counts a file
-// sets far past what any tiling uses make the load corrupt, before the wire
-// is built (10^10 points would take hundreds of GB).
-TEST(NativeMesh, MapperRepeatsThatPassTheBudgetAreCorrupt)
+// A mapper's display wire is a grid of its repeats, drawn up to the wire's
+// limit each way: a load counts that wire, so one mapper of counts far past
+// the limit loads with its counts, and four such mappers pass the budget of
+// a file that does not pay for them (the writer's own file of them does).
+TEST(NativeMesh, MapperWiresThatPassTheBudgetAreCorrupt)
 {
-  for (const auto &[count, result] : {std::pair{100, 0}, {100000, (int)YRES_CORRUPT_DATA}}) {
-    const int repeats = count, expected = result; // copies the lambda below can capture
+  for (const auto &[count, result] : {std::pair{1, 0}, {4, (int)YRES_CORRUPT_DATA}}) {
+    const int mappers = count, expected = result; // copies the lambda below can capture
     TestMesh mesh;
     mesh.Points(4);
     mesh.Group({{0, 1, 2}});
-    auto *mapper = Y3dTextureMapper_New(&Y3dTextureMapperXY_class);
-    mapper->SCount = mapper->TCount = repeats;
-    _YLst_ObjectAdd(&mesh.V.TextureMappers, &mesh.V.TextureMappers_Count, (YObject *)mapper);
-    const Bytes file = Save({&mesh.M->VertexGeometry.Geometry.Object});
+    for (int i = 0; i < mappers; i++) {
+      auto *mapper = Y3dTextureMapper_New(&Y3dTextureMapperXY_class);
+      mapper->SCount = mapper->TCount = 100000;
+      _YLst_ObjectAdd(&mesh.V.TextureMappers, &mesh.V.TextureMappers_Count, (YObject *)mapper);
+    }
+    const Bytes paid = Save({&mesh.M->VertexGeometry.Geometry.Object}), file = Unpaid(paid);
+    EXPECT_EQ(paid.size() > file.size(), expected != 0) << mappers;
+    EXPECT_EQ(Loaded(paid).Result, 0) << mappers;
     const std::string printed = scene_test::Printed([&] {
       Loaded in(file);
-      EXPECT_EQ(in.Result, expected) << repeats;
+      EXPECT_EQ(in.Result, expected) << mappers;
       if (expected == 0) {
         Y3dMesh *m = in.At<Y3dMesh>(0);
         ASSERT_NE(m, nullptr);
         ASSERT_EQ(m->VertexGeometry.TextureMappers_Count, 1);
-        EXPECT_EQ(((Y3dTextureMapper *)m->VertexGeometry.TextureMappers[0])->SCount, repeats);
+        EXPECT_EQ(((Y3dTextureMapper *)m->VertexGeometry.TextureMappers[0])->SCount, 100000);
       }
     });
-    EXPECT_EQ(printed.find("repeats 100000 x 100000 need too many steps") != std::string::npos,
+    EXPECT_EQ(printed.find("repeats 100000 x 100000 need too many steps  8454272 of ") !=
+                  std::string::npos,
               expected != 0)
         << printed;
   }

@@ -45,6 +45,24 @@ inline Bytes Save(const std::vector<Y3dObject *> &objects, int *result = nullptr
   return Written(f);
 }
 
+// The file without the filler chunk that its writer ends it with when its
+// records ask a load for more work than its size pays for: the same
+// records as a file from elsewhere would hold them, unpaid.
+inline Bytes Unpaid(Bytes file)
+{
+  for (size_t at = NATIVEIO_HEADER_SIZE; at + 12 <= file.size();) {
+    if (memcmp(&file[at], "FILL", 4) == 0) {
+      file.resize(at);
+      break;
+    }
+    uint64_t length = 0;
+    for (int i = 0; i < 8; i++)
+      length = length << 8 | file[at + 4 + (size_t)i];
+    at += 12 + (size_t)length;
+  }
+  return file;
+}
+
 // A file read back: the objects are in the context's ID table.
 struct Loaded {
   Bytes Data;

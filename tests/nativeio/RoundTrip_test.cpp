@@ -88,6 +88,33 @@ TEST_F(SceneFiles, EveryKindOfObjectSavesLoadsAndSavesTheSame)
   Y3dScene_Free(read);
 }
 
+// A curve drawn with the most steps a segment may take asks a load for more
+// work than the file's size pays for: the writer ends the scene and the
+// hierarchy with a filler that pays, and both load again with the curve.
+TEST_F(SceneFiles, CurvesOfMoreStepsThanTheFilePaysForLoadAgain)
+{
+  Windows(4);
+  Y3dNode *world = Fill();
+  Y3dSpline *curve = ObjectOf<Y3dSpline>(Child(world, "Curve"));
+  ASSERT_NE(curve, nullptr);
+  curve->UniformLinearSteps = 1;
+  curve->LinearSteps = NATIVEIO_MAX_STEPS;
+  const Bytes scene = SaveBytes(_YLV_SceneSave, Scene);
+  const Bytes hierarchy = SaveBytes(_YLV_NodeHrcSave, world);
+  for (const Bytes *file : {&scene, &hierarchy})
+    EXPECT_EQ(ChunkIDs(*file).back(), "FILL");
+  Y3dScene *read = nullptr;
+  ASSERT_EQ(LoadScene(scene, &read, 1), 0);
+  ASSERT_EQ(read->RootNodes_Count, 1);
+  Y3dSpline *again = ObjectOf<Y3dSpline>(Child(read->RootNodes[0], "Curve"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->LinearSteps, NATIVEIO_MAX_STEPS);
+  Y3dScene_Free(read);
+  Y3dNode *root = nullptr;
+  ASSERT_EQ(LoadHierarchy(hierarchy, &root), 0);
+  scene_test::FreeTree(root, {root});
+}
+
 // The seeds of the whole-file fuzz target are files of this scene; each
 // still loads. YLV_WRITE_SEEDS=1 writes them again into
 // fuzz/corpus/NativeScene_fuzz.

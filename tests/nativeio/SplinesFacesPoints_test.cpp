@@ -318,7 +318,9 @@ TEST(NativeFace, ContourIDsThatNameNoSplineAreReportedAndLeftOut)
 // A spline's step counts are read from the file: each is at most the
 // per-segment limit, and what drawing and measuring the spline takes, for
 // a face once more per contour, fits a budget that grows with the file.
-// Without the checks each of these files takes seconds and gigabytes.
+// Without the checks each of these files (unpaid: see Unpaid) takes seconds
+// and gigabytes; the writer's own file of a spline within the limits pays
+// for its steps with a filler and loads again.
 TEST(NativeSpline, StepCountsBeyondTheLimitsAreCorrupt)
 {
   struct Case {
@@ -348,8 +350,12 @@ TEST(NativeSpline, StepCountsBeyondTheLimitsAreCorrupt)
     s->LinearSteps = c.Linear, s->LengthSteps = c.Length, s->UniformLinearSteps = c.Uniform;
     for (int64_t i = 0; i < c.CVs; i++)
       s->CVs[i].Steps = c.CVSteps;
-    const Bytes file = Save({Object(s)});
+    const Bytes paid = Save({Object(s)}), file = Unpaid(paid);
     Release(s);
+    if (strstr(c.Message, "too many")) {
+      EXPECT_GT(paid.size(), file.size()) << c.Name;
+      EXPECT_EQ(Loaded(paid).Result, 0) << c.Name;
+    }
     const std::string printed = Printed([&] {
       EXPECT_EQ(Loaded(file).Result, YRES_CORRUPT_DATA) << c.Name;
     });
@@ -398,10 +404,10 @@ TEST(NativeFace, ContoursBeyondTheStepBudgetAreCorrupt)
     size_t First, Count;
     const char *Message;
   };
-  for (const Case &c : {Case{0, 1, nullptr}, Case{0, 300, "steps  16785408 of "},
+  for (const Case &c : {Case{0, 1, nullptr}, Case{0, 300, "steps  16793536 of "},
                         Case{300, 1, "steps  2147450880 of "}}) {
-    const Bytes file = Save(std::vector<Y3dObject *>(faces.begin() + (long)c.First,
-                                                     faces.begin() + (long)(c.First + c.Count)));
+    const Bytes file = Unpaid(Save(std::vector<Y3dObject *>(
+        faces.begin() + (long)c.First, faces.begin() + (long)(c.First + c.Count))));
     const std::string printed = Printed([&] {
       EXPECT_EQ(Loaded(file).Result, c.Message ? YRES_CORRUPT_DATA : 0) << c.First;
     });
