@@ -831,12 +831,16 @@ struct _Builder {
   }
 
   // The sides of a binned node's plane a primitive's box goes to: 1 below,
-  // 2 above, 3 both.
+  // 2 above, 3 both; that is 2 where the plane is at or below the box's
+  // minimum, else 3 where it is below its maximum, else 1. Made from the
+  // two comparisons without a branch: which side a primitive of the list
+  // goes to cannot be foretold, and a branch on it misses often.
   static int Sides(const Y3dKDPrimitiveBox &box, const _Split &best)
   {
     const int a = best.Axis;
     const float s = best.Position;
-    return s <= box.Min[a] ? 2 : s < box.Max[a] ? 3 : 1;
+    const int atOrBelow = s <= box.Min[a], belowMax = s < box.Max[a];
+    return (atOrBelow ^ 1) | (atOrBelow | belowMax) << 1;
   }
 
   // Divides a binned node's primitives in list order: the below list to
@@ -852,9 +856,9 @@ struct _Builder {
   {
     int64_t b = 0, a = 0;
     for (int64_t i = 0; i < n; i++) {
+      const int sides = Sides(boxes[i], best);
       const Y3dKDPrimitiveBox box = boxes[i];
       const int32_t p = list[i];
-      const int sides = Sides(box, best);
       if (spare) {
         belowBoxes[b] = box;
         below[b] = p;
