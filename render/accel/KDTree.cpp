@@ -1197,6 +1197,24 @@ struct _Builder {
     return _mm256_cvtepu8_epi32(_mm_cvtsi64_si128((long long)kPacking[(size_t)mask]));
   }
 
+  // The sides of every local number (zero for those not in the node) as
+  // bits by local number, 32 at a time.
+  [[gnu::target("avx2")]] static void SideBits(const uint8_t *sides, uint64_t *toBelow,
+                                               uint64_t *toAbove)
+  {
+    static_assert(kExactLimit % 32 == 0 && kExactLimit <= 128);
+    const __m256i one = _mm256_set1_epi8(1), two = _mm256_set1_epi8(2);
+    for (int i = 0; i < kExactLimit / 32; i++) {
+      const __m256i x = _mm256_loadu_si256((const __m256i *)(sides + 32 * i));
+      const uint32_t down = (uint32_t)_mm256_movemask_epi8(
+          _mm256_cmpeq_epi8(_mm256_and_si256(x, one), one));
+      const uint32_t up = (uint32_t)_mm256_movemask_epi8(
+          _mm256_cmpeq_epi8(_mm256_and_si256(x, two), two));
+      toBelow[i / 2] |= (uint64_t)down << (32 * (i & 1));
+      toAbove[i / 2] |= (uint64_t)up << (32 * (i & 1));
+    }
+  }
+
   // The lanes whose bit in bits (four words) is set: each lane's word of
   // bits, moved left by shift to put its bit at the sign.
   [[gnu::target("avx2"), gnu::always_inline]] static int Marked(__m256i bits, __m256i word,
@@ -1350,25 +1368,9 @@ struct _Builder {
     }
     next.Sizes[0] = nb;
     next.Sizes[1] = na;
-    // The sides as bits by local number, kept in registers while they are
-    // gathered.
     uint64_t toBelow[2] = {}, toAbove[2] = {};
-    if (wide) {
-      uint64_t below0 = 0, below1 = 0, above0 = 0, above1 = 0;
-      for (int64_t i = 0; i < n; i++) {
-        const int local = list[i];
-        const uint64_t bit = 1ull << (local & 63), low = local < 64 ? bit : 0, high = bit ^ low;
-        const uint64_t down = 0 - (uint64_t)(sides[local] & 1), up = 0 - (uint64_t)(sides[local] >> 1);
-        below0 |= low & down;
-        below1 |= high & down;
-        above0 |= low & up;
-        above1 |= high & up;
-      }
-      toBelow[0] = below0;
-      toBelow[1] = below1;
-      toAbove[0] = above0;
-      toAbove[1] = above1;
-    }
+    if (wide)
+      SideBits(sides, toBelow, toAbove);
     for (int b = 0; b < 3; b++) {
       const uint32_t *edges = at.Edges[side][b];
       const float *positions = at.At[side][b];
