@@ -1197,6 +1197,34 @@ struct _Builder {
     return _mm256_cvtepu8_epi32(_mm_cvtsi64_si128((long long)kPacking[(size_t)mask]));
   }
 
+  // Whether two neighbours of an axis's count sorted edges have one
+  // position and type; eight neighbours at a time where wide (AVX2).
+  static bool Ties(const uint32_t *edges, int32_t count, bool wide)
+  {
+    int32_t k = 1;
+    if (wide && TiesOfEight(edges, count, &k))
+      return true;
+    for (; k < count; k++)
+      if (edges[k] >> 8 == edges[k - 1] >> 8)
+        return true;
+    return false;
+  }
+
+  // Ties from edge k on, eight at a time while eight are left; k is left at
+  // the first edge not looked at.
+  [[gnu::target("avx2")]] static bool TiesOfEight(const uint32_t *edges, int32_t count,
+                                                  int32_t *k)
+  {
+    for (; *k + 8 <= count; *k += 8) {
+      const __m256i x = _mm256_loadu_si256((const __m256i *)(edges + *k));
+      const __m256i y = _mm256_loadu_si256((const __m256i *)(edges + *k - 1));
+      const __m256i same = _mm256_cmpeq_epi32(_mm256_srli_epi32(x, 8), _mm256_srli_epi32(y, 8));
+      if (_mm256_movemask_epi8(same))
+        return true;
+    }
+    return false;
+  }
+
   // The sides of every local number (zero for those not in the node) as
   // bits by local number, 32 at a time.
   [[gnu::target("avx2")]] static void SideBits(const uint8_t *sides, uint64_t *toBelow,
@@ -1339,10 +1367,7 @@ struct _Builder {
     const int a = best.Axis;
     const uint32_t *chosen = at.Edges[side][a];
     const int32_t count = at.Counts[side][a];
-    bool ties = false;
-    for (int32_t k = 1; k < count && !ties; k++)
-      ties = chosen[k] >> 8 == chosen[k - 1] >> 8;
-    if (ties) {
+    if (Ties(chosen, count, wide)) {
       TieEdges.clear();
       for (int64_t i = 0; i < n; i++) {
         const Y3dKDPrimitiveBox &box = Local[list[i]];
