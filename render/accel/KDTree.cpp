@@ -831,12 +831,16 @@ struct _Builder {
   }
 
   // The sides of a binned node's plane a primitive's box goes to: 1 below,
-  // 2 above, 3 both.
+  // 2 above, 3 both; that is 2 where the plane is at or below the box's
+  // minimum, else 3 where it is below its maximum, else 1. Made from the
+  // two comparisons without a branch: which side a primitive of the list
+  // goes to cannot be foretold, and a branch on it misses often.
   static int Sides(const Y3dKDPrimitiveBox &box, const _Split &best)
   {
     const int a = best.Axis;
     const float s = best.Position;
-    return s <= box.Min[a] ? 2 : s < box.Max[a] ? 3 : 1;
+    const int atOrBelow = s <= box.Min[a], belowMax = s < box.Max[a];
+    return (atOrBelow ^ 1) | (atOrBelow | belowMax) << 1;
   }
 
   // Divides a binned node's primitives in list order: the below list to
@@ -852,9 +856,9 @@ struct _Builder {
   {
     int64_t b = 0, a = 0;
     for (int64_t i = 0; i < n; i++) {
+      const int sides = Sides(boxes[i], best);
       const Y3dKDPrimitiveBox box = boxes[i];
       const int32_t p = list[i];
-      const int sides = Sides(box, best);
       if (spare) {
         belowBoxes[b] = box;
         below[b] = p;
@@ -893,21 +897,29 @@ struct _Builder {
   // axis's edges are sorted once, at the subtree's top, as keys ordered by
   // position (a zero of either sign alike), type and local number; a child
   // takes its edges from its parent's in that order, so no node below sorts
-  // again. The sweep sees only the positions and types in order, which the
-  // order of ties does not change. The lists (and so each leaf's order)
+  // again. Once sorted, an edge is kept as a key of 32 bits, its position's
+  // rank among the axis's positions at the top, its type and its local
+  // number, which order as the sorted keys do, and its position beside it:
+  // a node's split and sweep move and read half the bytes, eight edges to a
+  // register. The sweep sees only the positions and types in order, which
+  // the order of ties does not change. The lists (and so each leaf's order)
   // follow the order in which the edges, made in list order, come out of
   // std::sort, which places ties as it does: where the chosen axis has two
   // edges of one position and type, that sort is made for that axis.
   struct _ExactLevel {
     // Below and above child, by axis; each with room for a store of eight
     // keys past its last.
-    uint64_t Edges[2][3][2 * kExactLimit + 8];
+    uint32_t Edges[2][3][2 * kExactLimit + 8];
+    float At[2][3][2 * kExactLimit + 8]; // each edge's position, a zero as +0
     int32_t Counts[2][3];
     // A list's slot after its last entry may be written and not kept.
     uint8_t Lists[2][kExactLimit + 1];
     int32_t Sizes[2];
   };
   std::vector<_ExactLevel> Levels;      // by depth below the subtree's top
+  // The top's keys while they are sorted: the keys, then the sort's spare,
+  // each laid out as a level's side.
+  std::vector<uint64_t> SortRoom;
   int32_t Global[kExactLimit];          // the primitive of each local number
   Y3dKDPrimitiveBox Local[kExactLimit]; // its box
   std::vector<_BoundEdge> TieEdges;
@@ -930,9 +942,9 @@ struct _Builder {
     memcpy(&x, &bits, sizeof x);
     return x;
   }
-  static int32_t KeyType(uint64_t key) { return (int32_t)(key >> 8) & 3; }
-  static int KeyLocal(uint64_t key) { return (int)(key & 255); }
-  float KeyPosition(uint64_t key, int a) const
+  static int32_t KeyType(uint32_t key) { return (int32_t)(key >> 8) & 3; }
+  static int KeyLocal(uint32_t key) { return (int)(key & 255); }
+  float KeyPosition(uint32_t key, int a) const
   {
     const Y3dKDPrimitiveBox &box = Local[KeyLocal(key)];
     return KeyType(key) == kEnd ? box.Max[a] : box.Min[a];
@@ -1052,8 +1064,12 @@ struct _Builder {
       Local[i] = boxes[i];
       top.Lists[0][i] = (uint8_t)i;
     }
+    constexpr int kStride = 2 * kExactLimit + 8;
+    if (SortRoom.empty())
+      SortRoom.resize(2 * 3 * kStride);
+    uint64_t *keys = SortRoom.data();
     for (int a = 0; a < 3; a++) {
-      uint64_t *edges = top.Edges[0][a];
+      uint64_t *edges = keys + a * kStride;
       int32_t count = 0;
       for (int i = 0; i < (int)n; i++) {
         const Y3dKDPrimitiveBox &box = Local[i];
@@ -1066,8 +1082,20 @@ struct _Builder {
       }
       top.Counts[0][a] = count;
     }
-    // The top level's second side is never used: its room is the spare.
-    SortKeys(top.Edges[0][0], top.Counts[0], 2 * kExactLimit + 8, top.Edges[1][0]);
+    SortKeys(keys, top.Counts[0], kStride, keys + 3 * kStride);
+    // Each key's position becomes its rank: one more for each position
+    // that differs from the one before.
+    for (int a = 0; a < 3; a++) {
+      const uint64_t *sorted = keys + a * kStride;
+      uint32_t *edges = top.Edges[0][a];
+      float *at = top.At[0][a];
+      uint32_t rank = 0;
+      for (int32_t k = 0, count = top.Counts[0][a]; k < count; k++) {
+        rank += k > 0 && sorted[k] >> 32 != sorted[k - 1] >> 32;
+        at[k] = KeyValue(sorted[k]);
+        edges[k] = rank << 10 | (uint32_t)(sorted[k] & 1023);
+      }
+    }
     ExactNode(0, 0, lo, hi, depth, bad);
   }
 
@@ -1075,16 +1103,16 @@ struct _Builder {
   // position and the primitives below and above it. Counted without a
   // branch on the edge's type (start 0, planar 1, end 2): type >> 1 is 1
   // for an end only, (type + 1) >> 1 for all but a start. The positions
-  // come from the keys; a plane at zero weighs the same whatever the zero's
-  // sign (it is inside the node only between a negative and a positive
-  // bound). Where the processor has AVX2, SweepAndPickEight does this and
+  // are the sorted keys' (a zero as +0); a plane at zero weighs the same
+  // whatever the zero's sign (it is inside the node only between a negative
+  // and a positive bound). Where the processor has AVX2, SweepAndPickEight does this and
   // Pick together.
-  void SweepEdges(const uint64_t *edges, int count, int32_t n)
+  void SweepEdges(const uint32_t *edges, const float *at, int count, int32_t n)
   {
     int32_t nb = 0, na = n;
     for (int k = 0; k < count; k++) {
       const int32_t type = KeyType(edges[k]), end = type >> 1, notStart = (type + 1) >> 1;
-      CandidateAt[k] = KeyValue(edges[k]);
+      CandidateAt[k] = at[k];
       Below[k] = (float)nb;
       Above[k] = (float)(na - end);
       nb += 1 - end;
@@ -1104,47 +1132,39 @@ struct _Builder {
   // SweepEdges and Pick together where the processor has AVX2: eight edges
   // at a time, the counts as running sums over them, each group's planes
   // weighed and picked from the registers (PickOfEight).
-  [[gnu::target("avx2")]] void SweepAndPickEight(const uint64_t *edges, int count, int32_t n,
-                                                 const float *lo, const float *hi, int a,
-                                                 float emptyBonus, _Split *best)
+  [[gnu::target("avx2")]] void SweepAndPickEight(const uint32_t *edges, const float *positions,
+                                                 int count, int32_t n, const float *lo,
+                                                 const float *hi, int a, float emptyBonus,
+                                                 _Split *best)
   {
     const _EightCosts c = EightCosts(lo, hi, a, emptyBonus);
     _EightBest lanes = NoEightBest();
     const __m256i three = _mm256_set1_epi32(3), one = _mm256_set1_epi32(1);
-    const __m256i last = _mm256_set1_epi32(7), magnitude = _mm256_set1_epi32(0x7fffffff);
+    const __m256i last = _mm256_set1_epi32(7);
     const __m256i lowHalf = _mm256_set1_epi32(0xffff), all = _mm256_set1_epi32(n);
     // The primitives counted below so far in the low 16 bits of each lane,
     // those no longer above in the high 16 (a node has far fewer edges):
     // one running sum gives both.
     __m256i done = _mm256_setzero_si256();
     for (int k = 0; k < count; k += 8) {
-      const uint64_t *group = edges + k;
+      const uint32_t *group = edges + k;
       int valid = 255;
-      __m256i firstKeys, secondKeys;
+      __m256i keys;
+      __m256 at;
       if (count - k >= 8) {
-        firstKeys = _mm256_loadu_si256((const __m256i *)group);
-        secondKeys = _mm256_loadu_si256((const __m256i *)(group + 4));
+        keys = _mm256_loadu_si256((const __m256i *)group);
+        at = _mm256_loadu_ps(positions + k);
       } else {
         // The last group's lanes past the count are not read: they hold
         // zeros, left out by valid.
         const int left = count - k;
         valid = (1 << left) - 1;
-        const __m256i lane = _mm256_setr_epi64x(0, 1, 2, 3);
-        firstKeys = _mm256_maskload_epi64(
-            (const long long *)group, _mm256_cmpgt_epi64(_mm256_set1_epi64x(left), lane));
-        secondKeys = _mm256_maskload_epi64(
-            (const long long *)(group + 4), _mm256_cmpgt_epi64(_mm256_set1_epi64x(left - 4), lane));
+        const __m256i read = _mm256_cmpgt_epi32(_mm256_set1_epi32(left),
+                                                _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        keys = _mm256_maskload_epi32((const int *)group, read);
+        at = _mm256_maskload_ps(positions + k, read);
       }
-      // The keys' low and high halves, in key order.
-      const __m256 first = _mm256_castsi256_ps(firstKeys);
-      const __m256 second = _mm256_castsi256_ps(secondKeys);
-      const __m256i low = _mm256_permute4x64_epi64(
-          _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))),
-          _MM_SHUFFLE(3, 1, 2, 0));
-      const __m256i high = _mm256_permute4x64_epi64(
-          _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))),
-          _MM_SHUFFLE(3, 1, 2, 0));
-      const __m256i type = _mm256_and_si256(_mm256_srli_epi32(low, 8), three);
+      const __m256i type = _mm256_and_si256(_mm256_srli_epi32(keys, 8), three);
       const __m256i end = _mm256_srli_epi32(type, 1);
       const __m256i notStart = _mm256_srli_epi32(_mm256_add_epi32(type, one), 1);
       const __m256i counted =
@@ -1153,52 +1173,128 @@ struct _Builder {
       const __m256i before = _mm256_add_epi32(done, _mm256_sub_epi32(sum, counted));
       const __m256i nbAt = _mm256_and_si256(before, lowHalf);
       const __m256i naAt = _mm256_sub_epi32(all, _mm256_srli_epi32(before, 16));
-      const __m256i negative = _mm256_srai_epi32(high, 31);
-      const __m256i bits = _mm256_blendv_epi8(_mm256_xor_si256(high, _mm256_set1_epi32(-1)),
-                                              _mm256_and_si256(high, magnitude), negative);
-      PickOfEight(c, _mm256_castsi256_ps(bits), _mm256_cvtepi32_ps(nbAt),
+      PickOfEight(c, at, _mm256_cvtepi32_ps(nbAt),
                   _mm256_cvtepi32_ps(_mm256_sub_epi32(naAt, end)), valid, k, &lanes);
       done = _mm256_add_epi32(done, _mm256_permutevar8x32_epi32(sum, last));
     }
     TakeEightBest(lanes, a, true, best);
   }
 
-  // A node's edges of one axis split to its children in their order, eight
-  // at a time: a key goes below where its primitive's bit in toBelow is set,
-  // above where its bit in toAbove is; the counts in nb and na. Each group
-  // is packed in a register and stored whole, so up to eight keys past a
-  // side's last are written.
-  [[gnu::target("avx512f")]] static void SplitEightEdges(const uint64_t *edges, int32_t count,
-                                                         const uint64_t *toBelow,
-                                                         const uint64_t *toAbove,
-                                                         uint64_t *below, uint64_t *above,
-                                                         int32_t *nb, int32_t *na)
+  // The lanes' order that packs the lanes marked in an eight-bit mask to
+  // the front, by mask: lane indices, a byte each.
+  static constexpr std::array<uint64_t, 256> kPacking = [] {
+    std::array<uint64_t, 256> packing = {};
+    for (int mask = 0; mask < 256; mask++)
+      for (int lane = 0, to = 0; lane < 8; lane++)
+        if (mask >> lane & 1)
+          packing[(size_t)mask] |= (uint64_t)lane << (8 * to++);
+    return packing;
+  }();
+
+  // The permutation that packs the lanes marked in mask to the front.
+  [[gnu::target("avx2"), gnu::always_inline]] static __m256i Packing(int mask)
   {
-    const __m512i belowBits = _mm512_setr_epi64((long long)toBelow[0], (long long)toBelow[1], 0,
-                                                0, 0, 0, 0, 0);
-    const __m512i aboveBits = _mm512_setr_epi64((long long)toAbove[0], (long long)toAbove[1], 0,
-                                                0, 0, 0, 0, 0);
-    const __m512i localMask = _mm512_set1_epi64(255), low = _mm512_set1_epi64(63);
-    const __m512i one = _mm512_set1_epi64(1);
+    return _mm256_cvtepu8_epi32(_mm_cvtsi64_si128((long long)kPacking[(size_t)mask]));
+  }
+
+  // Whether two neighbours of an axis's count sorted edges have one
+  // position and type; eight neighbours at a time where wide (AVX2).
+  static bool Ties(const uint32_t *edges, int32_t count, bool wide)
+  {
+    int32_t k = 1;
+    if (wide && TiesOfEight(edges, count, &k))
+      return true;
+    for (; k < count; k++)
+      if (edges[k] >> 8 == edges[k - 1] >> 8)
+        return true;
+    return false;
+  }
+
+  // Ties from edge k on, eight at a time while eight are left; k is left at
+  // the first edge not looked at.
+  [[gnu::target("avx2")]] static bool TiesOfEight(const uint32_t *edges, int32_t count,
+                                                  int32_t *k)
+  {
+    for (; *k + 8 <= count; *k += 8) {
+      const __m256i x = _mm256_loadu_si256((const __m256i *)(edges + *k));
+      const __m256i y = _mm256_loadu_si256((const __m256i *)(edges + *k - 1));
+      const __m256i same = _mm256_cmpeq_epi32(_mm256_srli_epi32(x, 8), _mm256_srli_epi32(y, 8));
+      if (_mm256_movemask_epi8(same))
+        return true;
+    }
+    return false;
+  }
+
+  // The sides of every local number (zero for those not in the node) as
+  // bits by local number, 32 at a time.
+  [[gnu::target("avx2")]] static void SideBits(const uint8_t *sides, uint64_t *toBelow,
+                                               uint64_t *toAbove)
+  {
+    static_assert(kExactLimit % 32 == 0 && kExactLimit <= 128);
+    const __m256i one = _mm256_set1_epi8(1), two = _mm256_set1_epi8(2);
+    for (int i = 0; i < kExactLimit / 32; i++) {
+      const __m256i x = _mm256_loadu_si256((const __m256i *)(sides + 32 * i));
+      const uint32_t down = (uint32_t)_mm256_movemask_epi8(
+          _mm256_cmpeq_epi8(_mm256_and_si256(x, one), one));
+      const uint32_t up = (uint32_t)_mm256_movemask_epi8(
+          _mm256_cmpeq_epi8(_mm256_and_si256(x, two), two));
+      toBelow[i / 2] |= (uint64_t)down << (32 * (i & 1));
+      toAbove[i / 2] |= (uint64_t)up << (32 * (i & 1));
+    }
+  }
+
+  // The lanes whose bit in bits (four words) is set: each lane's word of
+  // bits, moved left by shift to put its bit at the sign.
+  [[gnu::target("avx2"), gnu::always_inline]] static int Marked(__m256i bits, __m256i word,
+                                                                __m256i shift)
+  {
+    const __m256i at = _mm256_sllv_epi32(_mm256_permutevar8x32_epi32(bits, word), shift);
+    return _mm256_movemask_ps(_mm256_castsi256_ps(at));
+  }
+
+  // A node's edges of one axis (keys and positions) split to its children
+  // in their order, eight at a time: an edge goes below where its
+  // primitive's bit in toBelow is set, above where its bit in toAbove is
+  // (bits by local number); the counts in nb and na. Each group is packed
+  // in a register by the permutation its marks give and stored whole, so up
+  // to eight edges past a side's last are written.
+  [[gnu::target("avx2")]] static void SplitEightEdges(const uint32_t *edges, const float *at,
+                                                      int32_t count, const uint64_t *toBelow,
+                                                      const uint64_t *toAbove, uint32_t *below,
+                                                      float *belowAt, uint32_t *above,
+                                                      float *aboveAt, int32_t *nb, int32_t *na)
+  {
+    const __m256i belowBits = _mm256_castsi128_si256(_mm_loadu_si128((const __m128i *)toBelow));
+    const __m256i aboveBits = _mm256_castsi128_si256(_mm_loadu_si128((const __m128i *)toAbove));
+    const __m256i localMask = _mm256_set1_epi32(255), low = _mm256_set1_epi32(31);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     int32_t cb = 0, ca = 0;
     for (int32_t k = 0; k < count; k += 8) {
-      const __mmask8 valid = (__mmask8)(count - k >= 8 ? 0xff : (1u << (count - k)) - 1);
-      const __m512i keys = _mm512_maskz_loadu_epi64(valid, edges + k);
-      const __m512i local = _mm512_and_si512(keys, localMask);
-      // (The zero-masked forms: the plain ones leave GCC's headers reading
-      // an undefined register.)
-      const __m512i word = _mm512_maskz_srli_epi64(valid, local, 6);
-      const __m512i bit = _mm512_and_si512(local, low);
-      const __m512i belowWord = _mm512_maskz_permutexvar_epi64(valid, word, belowBits);
-      const __m512i aboveWord = _mm512_maskz_permutexvar_epi64(valid, word, aboveBits);
-      const __mmask8 down = _mm512_mask_test_epi64_mask(
-          valid, _mm512_maskz_srlv_epi64(valid, belowWord, bit), one);
-      const __mmask8 up = _mm512_mask_test_epi64_mask(
-          valid, _mm512_maskz_srlv_epi64(valid, aboveWord, bit), one);
-      _mm512_storeu_si512(below + cb, _mm512_maskz_compress_epi64(down, keys));
-      _mm512_storeu_si512(above + ca, _mm512_maskz_compress_epi64(up, keys));
-      cb += __builtin_popcount(down);
-      ca += __builtin_popcount(up);
+      int valid = 255;
+      __m256i keys, positions;
+      if (count - k >= 8) {
+        keys = _mm256_loadu_si256((const __m256i *)(edges + k));
+        positions = _mm256_loadu_si256((const __m256i *)(at + k));
+      } else {
+        valid = (1 << (count - k)) - 1;
+        const __m256i read = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - k), lanes);
+        keys = _mm256_maskload_epi32((const int *)(edges + k), read);
+        positions = _mm256_maskload_epi32((const int *)(at + k), read);
+      }
+      // Each lane's word of the marks (the low four of the register).
+      const __m256i local = _mm256_and_si256(keys, localMask);
+      const __m256i word = _mm256_srli_epi32(local, 5);
+      const __m256i shift = _mm256_sub_epi32(low, _mm256_and_si256(local, low));
+      const int down = valid & Marked(belowBits, word, shift);
+      const int up = valid & Marked(aboveBits, word, shift);
+      const __m256i toDown = Packing(down), toUp = Packing(up);
+      _mm256_storeu_si256((__m256i *)(below + cb), _mm256_permutevar8x32_epi32(keys, toDown));
+      _mm256_storeu_si256((__m256i *)(belowAt + cb),
+                          _mm256_permutevar8x32_epi32(positions, toDown));
+      _mm256_storeu_si256((__m256i *)(above + ca), _mm256_permutevar8x32_epi32(keys, toUp));
+      _mm256_storeu_si256((__m256i *)(aboveAt + ca), _mm256_permutevar8x32_epi32(positions, toUp));
+      cb += __builtin_popcount((unsigned)down);
+      ca += __builtin_popcount((unsigned)up);
     }
     *nb = cb;
     *na = ca;
@@ -1221,10 +1317,11 @@ struct _Builder {
     for (int a = 0; a < 3; a++) {
       const int count = at.Counts[side][a];
       if (wide) {
-        SweepAndPickEight(at.Edges[side][a], count, (int32_t)n, lo, hi, a, emptyBonus, &best);
+        SweepAndPickEight(at.Edges[side][a], at.At[side][a], count, (int32_t)n, lo, hi, a,
+                          emptyBonus, &best);
         continue;
       }
-      SweepEdges(at.Edges[side][a], count, (int32_t)n);
+      SweepEdges(at.Edges[side][a], at.At[side][a], count, (int32_t)n);
       Pick(lo, hi, a, emptyBonus, count, true, &best);
     }
     if (LeafByCost(best, n, &bad)) {
@@ -1268,12 +1365,9 @@ struct _Builder {
       na = u;
     };
     const int a = best.Axis;
-    const uint64_t *chosen = at.Edges[side][a];
+    const uint32_t *chosen = at.Edges[side][a];
     const int32_t count = at.Counts[side][a];
-    bool ties = false;
-    for (int32_t k = 1; k < count && !ties; k++)
-      ties = chosen[k] >> 8 == chosen[k - 1] >> 8;
-    if (ties) {
+    if (Ties(chosen, count, wide)) {
       TieEdges.clear();
       for (int64_t i = 0; i < n; i++) {
         const Y3dKDPrimitiveBox &box = Local[list[i]];
@@ -1299,38 +1393,25 @@ struct _Builder {
     }
     next.Sizes[0] = nb;
     next.Sizes[1] = na;
-    static const bool compress = __builtin_cpu_supports("avx512f");
-    // The sides as bits by local number, kept in registers while they are
-    // gathered.
     uint64_t toBelow[2] = {}, toAbove[2] = {};
-    if (compress) {
-      uint64_t below0 = 0, below1 = 0, above0 = 0, above1 = 0;
-      for (int64_t i = 0; i < n; i++) {
-        const int local = list[i];
-        const uint64_t bit = 1ull << (local & 63), low = local < 64 ? bit : 0, high = bit ^ low;
-        const uint64_t down = 0 - (uint64_t)(sides[local] & 1), up = 0 - (uint64_t)(sides[local] >> 1);
-        below0 |= low & down;
-        below1 |= high & down;
-        above0 |= low & up;
-        above1 |= high & up;
-      }
-      toBelow[0] = below0;
-      toBelow[1] = below1;
-      toAbove[0] = above0;
-      toAbove[1] = above1;
-    }
+    if (wide)
+      SideBits(sides, toBelow, toAbove);
     for (int b = 0; b < 3; b++) {
-      const uint64_t *edges = at.Edges[side][b];
-      uint64_t *below = next.Edges[0][b], *above = next.Edges[1][b];
+      const uint32_t *edges = at.Edges[side][b];
+      const float *positions = at.At[side][b];
+      uint32_t *below = next.Edges[0][b], *above = next.Edges[1][b];
+      float *belowAt = next.At[0][b], *aboveAt = next.At[1][b];
       const int32_t count = at.Counts[side][b];
       int32_t cb = 0, ca = 0;
-      if (compress) {
-        SplitEightEdges(edges, count, toBelow, toAbove, below, above, &cb, &ca);
+      if (wide) {
+        SplitEightEdges(edges, positions, count, toBelow, toAbove, below, belowAt, above, aboveAt,
+                        &cb, &ca);
       } else {
         for (int32_t k = 0; k < count; k++) {
-          const uint64_t key = edges[k];
+          const uint32_t key = edges[k];
           const uint8_t to = sides[KeyLocal(key)];
           below[cb] = above[ca] = key;
+          belowAt[cb] = aboveAt[ca] = positions[k];
           cb += to & 1;
           ca += to >> 1;
         }
