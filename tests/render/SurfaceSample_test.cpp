@@ -157,6 +157,55 @@ TEST_F(SurfaceSample, DifferentialsMoveToTheHit)
   EXPECT_EQ(std::vector<float>(Ray.dOdy, Ray.dOdy + 3), (std::vector<float>{0, 2, 0}));
 }
 
+// The barycentric derivatives at the hit serve two readers: the footprint
+// from the texture coordinates (no corner rays, a mapper without MapPoint)
+// and the derivatives of a mirror's shading normal. Each case moves the
+// ray's origin by one pixel and compares with the change of the result
+// itself, so both fail when the derivatives go missing.
+TEST_F(SurfaceSample, BarycentricDerivativesReachTheirReaders)
+{
+  static const bool shaders = (Y3d_AddBuiltInShaders(), true);
+  (void)shaders;
+  // Texture coordinates equal to x, y: a step of (0.01, 0) across and
+  // (0, 0.02) down covers 0.01 of U and 0.02 of V.
+  G = Shape(UnitTriangle(), nullptr, 0, true, 1);
+  float optics[Y3DOPTICS_DATA_FLOATS] = {};
+  optics[Y3DOPTICS_SX] = optics[Y3DOPTICS_SY] = 1;
+  Y3dCamera camera = {};
+  camera.OpticsData = optics;
+  Ray.dOdx[0] = 0.01f;
+  Ray.dOdy[1] = 0.02f;
+  Ray.DifferentialsValid = 1;
+  Ray.Origin[0] = 0.3f, Ray.Origin[1] = 0.3f;
+  Ray.Direction[2] = -1;
+  S.Position[0] = S.Position[1] = 0.3f, S.Position[2] = -1;
+  S.Distance = 1;
+  _Y3dRTriangle_SampleD(nullptr, G, &G->triangles[0], 0.3f, 0.3f, &Ray, 1, Nd, &S, nullptr, 1,
+                        0, &camera);
+  EXPECT_NEAR(S.Layers[0].FootprintU, 0.01f, 1e-6);
+  EXPECT_NEAR(S.Layers[0].FootprintV, 0.02f, 1e-6);
+  _Y_Delete((YObject *)G);
+
+  // A mirror whose second corner's normal leans toward +X: the normal's
+  // derivative across is its change over a small step of x.
+  G = Shape(UnitTriangle(), nullptr);
+  const float lean[3] = {0.6f, 0, 0.8f};
+  memcpy(G->triangles[0].vertexData + Y3DRTRIANGLE_VERTEX_BLOCK_SIZE, lean, sizeof lean);
+  Mat = trace_scene::Material(Y3DSHADER_REFLECTIVE, 1);
+  const float h = 1e-3f;
+  float normals[2][3];
+  for (int k = 0; k < 2; k++) {
+    memset(&Ray, 0, sizeof Ray);
+    Ray.dOdx[0] = 1;
+    Ray.DifferentialsValid = 1;
+    Sample(0.3f + (float)k * h, 0.3f, 1, 0);
+    memcpy(normals[k], S.Normal, sizeof normals[k]);
+  }
+  for (int a = 0; a < 3; a++)
+    EXPECT_NEAR(Nd[a], (normals[1][a] - normals[0][a]) / h, 2e-2) << a;
+  EXPECT_GT(fabsf(Nd[0]), 0.1f);
+}
+
 // More layers than the sample holds: the first eight are mapped and
 // nothing past them is written.
 TEST_F(SurfaceSample, LayersBeyondEightAreLeftOut)
