@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <limits>
@@ -61,7 +62,10 @@ struct _Bin {
 // two bits, then either the copy's index of the child above (kAboveLeaf
 // clear) or, where that child is a leaf of few triangles whose blocks lie
 // early enough, the leaf itself: its count and first block (the leaf then
-// has no node in the copy). A walk going above then reads the leaf's
+// has no node in the copy). The first block takes the bits from the tree's
+// AboveFirstShift up, as many as its block indices need (at most 24); the
+// count the bits between, so that a tree of fewer blocks keeps larger
+// leaves in their parents. A walk going above then reads the leaf's
 // blocks straight away, and can ask for them when it puts the leaf on its
 // stack, instead of waiting first for the leaf's node from a far part of
 // the array.
@@ -77,8 +81,7 @@ enum : uint32_t {
   kAboveLeaf = 4,
   kAboveShift = 3,
   kAboveCountShift = 3,
-  kAboveCountMask = 31,
-  kAboveFirstShift = 8,
+  kMinAboveCountBits = 5,
 };
 // Where an inner node's child above is kept as an index, it has 29 bits.
 constexpr int64_t kMaxSearchNodes = (int64_t)1 << (32 - kAboveShift);
@@ -123,6 +126,7 @@ struct _KDObject {
   const void *(*Polygons)[4];
   _KDEdges *Edges;
   int64_t NumOfBlocks;
+  uint32_t AboveFirstShift;
 };
 
 // Memory for the searches' large arrays, which rays read at random: in
@@ -150,6 +154,7 @@ void _Init(YObject *object)
   kd->Polygons = nullptr;
   kd->Edges = nullptr;
   kd->NumOfBlocks = 0;
+  kd->AboveFirstShift = kAboveCountShift + kMinAboveCountBits;
 }
 
 int _Free(YObject *object)
@@ -1856,6 +1861,11 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   // A leaf kept in its parent is left out of the searches' copy (the walk
   // never reads its node), which packs the others closer; the child below
   // still follows its parent, as no child below is a leaf left out.
+  const int firstBits = std::max(1, (int)std::bit_width((uint64_t)std::max<int64_t>(blocks - 1, 1)));
+  const uint32_t countBits =
+      (uint32_t)std::max(32 - (int)kAboveCountShift - firstBits, (int)kMinAboveCountBits);
+  const uint32_t firstShift = kAboveCountShift + countBits, countMask = (1u << countBits) - 1;
+  kd->AboveFirstShift = firstShift;
   std::vector<uint8_t> kept((size_t)count, 1);
   _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
     for (int64_t i = from; i < to; i++) {
@@ -1864,10 +1874,10 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
         continue;
       const uint32_t above = flags >> 2, aboveFlags = tree->Nodes[above].Flags;
       const uint32_t first = full[above].FirstBlock, m = aboveFlags >> 2;
-      const bool fits = m <= kAboveCountMask && first < (1u << (32 - kAboveFirstShift));
+      const bool fits = m <= countMask && first < (1u << (32 - firstShift));
       if ((aboveFlags & 3) == 3 && fits) {
         full[(size_t)i].Flags =
-            (flags & 3) | kAboveLeaf | m << kAboveCountShift | first << kAboveFirstShift;
+            (flags & 3) | kAboveLeaf | m << kAboveCountShift | first << firstShift;
         kept[above] = 0;
       }
     }
@@ -2249,6 +2259,8 @@ template <Search S>
   Closest best;
   _Marks marks(thread, stamp);
   const _SearchNode *node = kd->Search;
+  const uint32_t firstShift = kd->AboveFirstShift,
+                 countMask = (1u << (firstShift - kAboveCountShift)) - 1;
   uint32_t first = 0, count = 0;
   for (;;) {
     if (stack[en].T > (S == Search::Shadow ? maxDistance : 1e30f))
@@ -2267,8 +2279,8 @@ template <Search S>
       const bool aboveLeaf = flags & kAboveLeaf;
       const _SearchNode *below = node + 1,
                         *above = aboveLeaf ? nullptr : kd->Search + (flags >> kAboveShift);
-      const uint32_t aboveFirst = flags >> kAboveFirstShift,
-                     aboveCount = (flags >> kAboveCountShift) & kAboveCountMask;
+      const uint32_t aboveFirst = flags >> firstShift,
+                     aboveCount = (flags >> kAboveCountShift) & countMask;
       const float in = stack[en].Point[a], out = stack[ex].Point[a];
       bool toBelow, toAbove;
       if (d[a] == 0) {
