@@ -87,17 +87,18 @@ enum : uint32_t {
 constexpr int64_t kMaxSearchNodes = (int64_t)1 << (32 - kAboveShift);
 
 // Four of a leaf's triangles as the searches test them, one per lane (each
-// leaf starts a block; lanes left over hold no triangle): the corners, the
-// mailbox keys and the triangles, in three cache lines. The edges are the
-// corners' differences, as the render triangles compute them, and are
-// computed again by the test; the source polygons, read only when one is
-// excluded, lie beside the blocks.
-struct alignas(64) _KDBlock {
+// leaf starts a block; lanes left over hold no triangle): the corners and
+// the mailbox keys, in two and a half cache lines, one block after the
+// other. The edges are the corners' differences, as the render triangles
+// compute them, and are computed again by the test; the triangles, read
+// only for a nearer hit, and the source polygons, read only when one is
+// excluded, lie beside the blocks: a leaf's blocks take a sixth fewer lines
+// than with the triangles in them.
+struct alignas(16) _KDBlock {
   float A[3][4], B[3][4], C[3][4];
   uint32_t Key[4];
-  Y3dRTriangle *Triangle[4];
 };
-static_assert(sizeof(_KDBlock) == 192);
+static_assert(sizeof(_KDBlock) == 160);
 
 // The edges of a block's lanes, kept only for a tree with a triangle whose
 // stored edges are not its corners' differences.
@@ -118,11 +119,12 @@ static_assert(sizeof(_LaneSource) == 64);
 
 // The KD-tree object: the exported record, then the searches' copy of the
 // nodes (half their size) and every leaf's triangles in blocks of four, in
-// node order, with the blocks' polygons and, where needed, edges.
+// node order, with the blocks' triangles, polygons and, where needed, edges.
 struct _KDObject {
   Y3dKDTree Public;
   _SearchNode *Search;
   _KDBlock *Blocks;
+  Y3dRTriangle *(*Triangles)[4];
   const void *(*Polygons)[4];
   _KDEdges *Edges;
   int64_t NumOfBlocks;
@@ -151,6 +153,7 @@ void _Init(YObject *object)
   kd->Public.VisualModel = nullptr;
   kd->Search = nullptr;
   kd->Blocks = nullptr;
+  kd->Triangles = nullptr;
   kd->Polygons = nullptr;
   kd->Edges = nullptr;
   kd->NumOfBlocks = 0;
@@ -163,10 +166,12 @@ int _Free(YObject *object)
   _KDObject *kd = (_KDObject *)object;
   free(kd->Search);
   free(kd->Blocks);
+  free(kd->Triangles);
   free(kd->Polygons);
   free(kd->Edges);
   kd->Search = nullptr;
   kd->Blocks = nullptr;
+  kd->Triangles = nullptr;
   kd->Polygons = nullptr;
   kd->Edges = nullptr;
   kd->NumOfBlocks = 0;
@@ -1977,13 +1982,15 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   });
   const size_t size = (size_t)std::max<int64_t>(blocks, 1);
   kd->Blocks = (_KDBlock *)_HugeAlloc(size * sizeof(_KDBlock));
+  kd->Triangles = (Y3dRTriangle *(*)[4])_HugeAlloc(size * sizeof *kd->Triangles);
   kd->Polygons = (const void *(*)[4])_HugeAlloc(size * sizeof *kd->Polygons);
   if (!differences.load())
     kd->Edges = (_KDEdges *)_HugeAlloc(size * sizeof(_KDEdges));
-  if (!kd->Blocks || !kd->Polygons || (!differences.load() && !kd->Edges))
+  if (!kd->Blocks || !kd->Triangles || !kd->Polygons || (!differences.load() && !kd->Edges))
     return false;
   kd->NumOfBlocks = blocks;
   _KDBlock *const blockArray = kd->Blocks;
+  Y3dRTriangle *(*const triangles)[4] = kd->Triangles;
   const void *(*const polygons)[4] = kd->Polygons;
   _KDEdges *const edges = kd->Edges;
   // The leaves' references are taken in order, their records scattered:
@@ -2011,7 +2018,7 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
     }
     for (int k = 0; k < 4; k++) {
       b.Key[k] = from[k]->Key;
-      b.Triangle[k] = from[k]->Triangle;
+      triangles[block][k] = from[k]->Triangle;
       polygons[block][k] = from[k]->Polygon;
     }
     if (edges)
@@ -2140,11 +2147,13 @@ struct _Marks {
 // candidate's mailbox is marked. A triangle met again in a later leaf is not
 // kept from the test: it gives the same distance as before, which is not
 // below the best hit any more, so the best hit comes out as with the check,
-// and the scattered read of the mailbox is spared.
+// and the scattered read of the mailbox is spared. The best hit's triangle
+// is kept as its place beside the blocks, asked for then and read when the
+// search ends: a read at once held the walk up until its line came.
 template <Faces F>
 void _ClosestInLeaf(Y3dRWAccelerator *thread, _Marks *marks, const RayLanes &lanes, Y3dRay *ray,
                     const _KDObject *kd, int64_t i, uint32_t count, const void *exclude,
-                    Y3dRayHit *hit, Closest *best)
+                    Y3dRayHit *hit, Closest *best, Y3dRTriangle *const **bestTriangle)
 {
   for (; count > 0; i++) {
     const _KDBlock *b = &kd->Blocks[i];
@@ -2164,7 +2173,9 @@ void _ClosestInLeaf(Y3dRWAccelerator *thread, _Marks *marks, const RayLanes &lan
       if (t[k] < best->T) {
         hit->U = u[k];
         hit->V = v[k];
-        *best = {t[k], b->Triangle[k], facing, best->Hits + 1};
+        *best = {t[k], nullptr, facing, best->Hits + 1};
+        *bestTriangle = &kd->Triangles[i][k];
+        _mm_prefetch((const char *)*bestTriangle, _MM_HINT_T0);
       }
     }
   }
@@ -2257,6 +2268,7 @@ template <Search S>
   stack[ex] = {nullptr, exit, {o[0] + exit * d[0], o[1] + exit * d[1], o[2] + exit * d[2]}, -1,
                0, kNoLeaf};
   Closest best;
+  Y3dRTriangle *const *bestTriangle = nullptr;
   _Marks marks(thread, stamp);
   const _SearchNode *node = kd->Search;
   const uint32_t firstShift = kd->AboveFirstShift,
@@ -2342,9 +2354,10 @@ template <Search S>
         return 1;
     } else {
       constexpr Faces F = S == Search::Closest ? Faces::Both : Faces::Front;
-      _ClosestInLeaf<F>(thread, &marks, lanes, ray, kd, first, count, exclude, hit, &best);
+      _ClosestInLeaf<F>(thread, &marks, lanes, ray, kd, first, count, exclude, hit, &best,
+                        &bestTriangle);
       if (best.Hits > 0 && best.T <= stack[ex].T) {
-        FinishHit(ray, hit, best.T, best.Triangle, F == Faces::Front || best.Front);
+        FinishHit(ray, hit, best.T, *bestTriangle, F == Faces::Front || best.Front);
         return 1;
       }
     }
@@ -2365,7 +2378,7 @@ void _Y3dKDTree_RefreshTriangles(Y3dKDTree *tree)
   if (_KDObject *kd = (_KDObject *)tree)
     for (int64_t i = 0; i < kd->NumOfBlocks; i++)
       for (int k = 0; k < 4; k++)
-        if (const Y3dRTriangle *tri = kd->Blocks[i].Triangle[k])
+        if (const Y3dRTriangle *tri = kd->Triangles[i][k])
           RefreshLane(tri, &kd->Polygons[i][k], &kd->Blocks[i].Key[k], true);
 }
 
