@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <limits>
@@ -61,7 +62,10 @@ struct _Bin {
 // two bits, then either the copy's index of the child above (kAboveLeaf
 // clear) or, where that child is a leaf of few triangles whose blocks lie
 // early enough, the leaf itself: its count and first block (the leaf then
-// has no node in the copy). A walk going above then reads the leaf's
+// has no node in the copy). The first block takes the bits from the tree's
+// AboveFirstShift up, as many as its block indices need (at most 24); the
+// count the bits between, so that a tree of fewer blocks keeps larger
+// leaves in their parents. A walk going above then reads the leaf's
 // blocks straight away, and can ask for them when it puts the leaf on its
 // stack, instead of waiting first for the leaf's node from a far part of
 // the array.
@@ -77,24 +81,24 @@ enum : uint32_t {
   kAboveLeaf = 4,
   kAboveShift = 3,
   kAboveCountShift = 3,
-  kAboveCountMask = 31,
-  kAboveFirstShift = 8,
+  kMinAboveCountBits = 5,
 };
 // Where an inner node's child above is kept as an index, it has 29 bits.
 constexpr int64_t kMaxSearchNodes = (int64_t)1 << (32 - kAboveShift);
 
 // Four of a leaf's triangles as the searches test them, one per lane (each
-// leaf starts a block; lanes left over hold no triangle): the corners, the
-// mailbox keys and the triangles, in three cache lines. The edges are the
-// corners' differences, as the render triangles compute them, and are
-// computed again by the test; the source polygons, read only when one is
-// excluded, lie beside the blocks.
-struct alignas(64) _KDBlock {
+// leaf starts a block; lanes left over hold no triangle): the corners and
+// the mailbox keys, in two and a half cache lines, one block after the
+// other. The edges are the corners' differences, as the render triangles
+// compute them, and are computed again by the test; the triangles, read
+// only for a nearer hit, and the source polygons, read only when one is
+// excluded, lie beside the blocks: a leaf's blocks take a sixth fewer lines
+// than with the triangles in them.
+struct alignas(16) _KDBlock {
   float A[3][4], B[3][4], C[3][4];
   uint32_t Key[4];
-  Y3dRTriangle *Triangle[4];
 };
-static_assert(sizeof(_KDBlock) == 192);
+static_assert(sizeof(_KDBlock) == 160);
 
 // The edges of a block's lanes, kept only for a tree with a triangle whose
 // stored edges are not its corners' differences.
@@ -115,14 +119,16 @@ static_assert(sizeof(_LaneSource) == 64);
 
 // The KD-tree object: the exported record, then the searches' copy of the
 // nodes (half their size) and every leaf's triangles in blocks of four, in
-// node order, with the blocks' polygons and, where needed, edges.
+// node order, with the blocks' triangles, polygons and, where needed, edges.
 struct _KDObject {
   Y3dKDTree Public;
   _SearchNode *Search;
   _KDBlock *Blocks;
+  Y3dRTriangle *(*Triangles)[4];
   const void *(*Polygons)[4];
   _KDEdges *Edges;
   int64_t NumOfBlocks;
+  uint32_t AboveFirstShift;
 };
 
 // Memory for the searches' large arrays, which rays read at random: in
@@ -147,9 +153,11 @@ void _Init(YObject *object)
   kd->Public.VisualModel = nullptr;
   kd->Search = nullptr;
   kd->Blocks = nullptr;
+  kd->Triangles = nullptr;
   kd->Polygons = nullptr;
   kd->Edges = nullptr;
   kd->NumOfBlocks = 0;
+  kd->AboveFirstShift = kAboveCountShift + kMinAboveCountBits;
 }
 
 int _Free(YObject *object)
@@ -158,10 +166,12 @@ int _Free(YObject *object)
   _KDObject *kd = (_KDObject *)object;
   free(kd->Search);
   free(kd->Blocks);
+  free(kd->Triangles);
   free(kd->Polygons);
   free(kd->Edges);
   kd->Search = nullptr;
   kd->Blocks = nullptr;
+  kd->Triangles = nullptr;
   kd->Polygons = nullptr;
   kd->Edges = nullptr;
   kd->NumOfBlocks = 0;
@@ -1937,6 +1947,11 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   // A leaf kept in its parent is left out of the searches' copy (the walk
   // never reads its node), which packs the others closer; the child below
   // still follows its parent, as no child below is a leaf left out.
+  const int firstBits = std::max(1, (int)std::bit_width((uint64_t)std::max<int64_t>(blocks - 1, 1)));
+  const uint32_t countBits =
+      (uint32_t)std::max(32 - (int)kAboveCountShift - firstBits, (int)kMinAboveCountBits);
+  const uint32_t firstShift = kAboveCountShift + countBits, countMask = (1u << countBits) - 1;
+  kd->AboveFirstShift = firstShift;
   std::vector<uint8_t> kept((size_t)count, 1);
   _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
     for (int64_t i = from; i < to; i++) {
@@ -1945,10 +1960,10 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
         continue;
       const uint32_t above = flags >> 2, aboveFlags = tree->Nodes[above].Flags;
       const uint32_t first = full[above].FirstBlock, m = aboveFlags >> 2;
-      const bool fits = m <= kAboveCountMask && first < (1u << (32 - kAboveFirstShift));
+      const bool fits = m <= countMask && first < (1u << (32 - firstShift));
       if ((aboveFlags & 3) == 3 && fits) {
         full[(size_t)i].Flags =
-            (flags & 3) | kAboveLeaf | m << kAboveCountShift | first << kAboveFirstShift;
+            (flags & 3) | kAboveLeaf | m << kAboveCountShift | first << firstShift;
         kept[above] = 0;
       }
     }
@@ -2048,13 +2063,15 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   });
   const size_t size = (size_t)std::max<int64_t>(blocks, 1);
   kd->Blocks = (_KDBlock *)_HugeAlloc(size * sizeof(_KDBlock));
+  kd->Triangles = (Y3dRTriangle *(*)[4])_HugeAlloc(size * sizeof *kd->Triangles);
   kd->Polygons = (const void *(*)[4])_HugeAlloc(size * sizeof *kd->Polygons);
   if (!differences.load())
     kd->Edges = (_KDEdges *)_HugeAlloc(size * sizeof(_KDEdges));
-  if (!kd->Blocks || !kd->Polygons || (!differences.load() && !kd->Edges))
+  if (!kd->Blocks || !kd->Triangles || !kd->Polygons || (!differences.load() && !kd->Edges))
     return false;
   kd->NumOfBlocks = blocks;
   _KDBlock *const blockArray = kd->Blocks;
+  Y3dRTriangle *(*const triangles)[4] = kd->Triangles;
   const void *(*const polygons)[4] = kd->Polygons;
   _KDEdges *const edges = kd->Edges;
   // The leaves' references are taken in order, their records scattered:
@@ -2082,7 +2099,7 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
     }
     for (int k = 0; k < 4; k++) {
       b.Key[k] = from[k]->Key;
-      b.Triangle[k] = from[k]->Triangle;
+      triangles[block][k] = from[k]->Triangle;
       polygons[block][k] = from[k]->Polygon;
     }
     if (edges)
@@ -2211,11 +2228,13 @@ struct _Marks {
 // candidate's mailbox is marked. A triangle met again in a later leaf is not
 // kept from the test: it gives the same distance as before, which is not
 // below the best hit any more, so the best hit comes out as with the check,
-// and the scattered read of the mailbox is spared.
+// and the scattered read of the mailbox is spared. The best hit's triangle
+// is kept as its place beside the blocks, asked for then and read when the
+// search ends: a read at once held the walk up until its line came.
 template <Faces F>
 void _ClosestInLeaf(Y3dRWAccelerator *thread, _Marks *marks, const RayLanes &lanes, Y3dRay *ray,
                     const _KDObject *kd, int64_t i, uint32_t count, const void *exclude,
-                    Y3dRayHit *hit, Closest *best)
+                    Y3dRayHit *hit, Closest *best, Y3dRTriangle *const **bestTriangle)
 {
   for (; count > 0; i++) {
     const _KDBlock *b = &kd->Blocks[i];
@@ -2235,7 +2254,9 @@ void _ClosestInLeaf(Y3dRWAccelerator *thread, _Marks *marks, const RayLanes &lan
       if (t[k] < best->T) {
         hit->U = u[k];
         hit->V = v[k];
-        *best = {t[k], b->Triangle[k], facing, best->Hits + 1};
+        *best = {t[k], nullptr, facing, best->Hits + 1};
+        *bestTriangle = &kd->Triangles[i][k];
+        _mm_prefetch((const char *)*bestTriangle, _MM_HINT_T0);
       }
     }
   }
@@ -2328,8 +2349,11 @@ template <Search S>
   stack[ex] = {nullptr, exit, {o[0] + exit * d[0], o[1] + exit * d[1], o[2] + exit * d[2]}, -1,
                0, kNoLeaf};
   Closest best;
+  Y3dRTriangle *const *bestTriangle = nullptr;
   _Marks marks(thread, stamp);
   const _SearchNode *node = kd->Search;
+  const uint32_t firstShift = kd->AboveFirstShift,
+                 countMask = (1u << (firstShift - kAboveCountShift)) - 1;
   uint32_t first = 0, count = 0;
   for (;;) {
     if (stack[en].T > (S == Search::Shadow ? maxDistance : 1e30f))
@@ -2348,8 +2372,8 @@ template <Search S>
       const bool aboveLeaf = flags & kAboveLeaf;
       const _SearchNode *below = node + 1,
                         *above = aboveLeaf ? nullptr : kd->Search + (flags >> kAboveShift);
-      const uint32_t aboveFirst = flags >> kAboveFirstShift,
-                     aboveCount = (flags >> kAboveCountShift) & kAboveCountMask;
+      const uint32_t aboveFirst = flags >> firstShift,
+                     aboveCount = (flags >> kAboveCountShift) & countMask;
       const float in = stack[en].Point[a], out = stack[ex].Point[a];
       bool toBelow, toAbove;
       if (d[a] == 0) {
@@ -2411,9 +2435,10 @@ template <Search S>
         return 1;
     } else {
       constexpr Faces F = S == Search::Closest ? Faces::Both : Faces::Front;
-      _ClosestInLeaf<F>(thread, &marks, lanes, ray, kd, first, count, exclude, hit, &best);
+      _ClosestInLeaf<F>(thread, &marks, lanes, ray, kd, first, count, exclude, hit, &best,
+                        &bestTriangle);
       if (best.Hits > 0 && best.T <= stack[ex].T) {
-        FinishHit(ray, hit, best.T, best.Triangle, F == Faces::Front || best.Front);
+        FinishHit(ray, hit, best.T, *bestTriangle, F == Faces::Front || best.Front);
         return 1;
       }
     }
@@ -2434,7 +2459,7 @@ void _Y3dKDTree_RefreshTriangles(Y3dKDTree *tree)
   if (_KDObject *kd = (_KDObject *)tree)
     for (int64_t i = 0; i < kd->NumOfBlocks; i++)
       for (int k = 0; k < 4; k++)
-        if (const Y3dRTriangle *tri = kd->Blocks[i].Triangle[k])
+        if (const Y3dRTriangle *tri = kd->Triangles[i][k])
           RefreshLane(tri, &kd->Polygons[i][k], &kd->Blocks[i].Key[k], true);
 }
 
