@@ -134,8 +134,15 @@ TEST_F(GuiYlvSplineOffset, OffsetOfACircleFollowsItsRadius)
   }, 10, 100);
   ASSERT_GE(tool.X, 0) << "no offset button";
   // The folder drawn is not yet the folder done with: the click waits for
-  // the program to be quiet.
-  Quiet();
+  // the program to be quiet, and goes where the button is then (the bar may
+  // have been laid out again meanwhile; a click where the button was drawn
+  // first can fall on the folder's label and close it).
+  {
+    const Picture quiet = Quiet();
+    tool = FindColour(quiet.Pixels, quiet.Width, disc.X + 290, disc.Y - 16, disc.X + 420,
+                      disc.Y + 16, OffsetOrange);
+  }
+  ASSERT_GE(tool.X, 0) << "no offset button once the program is quiet";
   screen.ClickAt(shell, tool.X, tool.Y, 3);
   const Window offsetDialog = Dialog("Circle-offset");
   ASSERT_NE(offsetDialog, 0u) << "no offset dialog";
