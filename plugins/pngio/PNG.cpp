@@ -60,7 +60,16 @@ struct _Source {
   const uint8_t *Data;
   size_t Size, Position;
   bool Ended;
+  // Where the next chunk's header starts, followed from the chunk lengths as
+  // libpng reads through the file, and whether IHDR has come.
+  uint64_t NextChunk;
+  bool SawHeader;
 };
+
+uint32_t _BigEndian32(const uint8_t *p)
+{
+  return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+}
 
 void _Read(png_structp png, png_bytep out, size_t count)
 {
@@ -69,7 +78,23 @@ void _Read(png_structp png, png_bytep out, size_t count)
     source->Ended = true;
     png_error(png, "end of data");
   }
-  memcpy(out, source->Data + source->Position, count);
+  const uint8_t *at = source->Data + source->Position;
+  if (source->Position == source->NextChunk && count == 8) {
+    // A chunk's header. libpng only warns of a text chunk longer than the
+    // chunk limit and then allocates it whole at its stated size, which may
+    // be gigabytes; one longer than the rest of the file ends the file before
+    // its data anyway, so the file ends here, before that allocation.
+    uint32_t length = _BigEndian32(at);
+    uint64_t rest = source->Size - source->Position - 8;
+    if (source->SawHeader && memcmp(at + 4, "tEXt", 4) == 0 && length <= PNG_UINT_31_MAX &&
+        length > rest) {
+      source->Ended = true;
+      png_error(png, "end of data");
+    }
+    source->SawHeader |= memcmp(at + 4, "IHDR", 4) == 0;
+    source->NextChunk += 8 + (uint64_t)length + 4;
+  }
+  memcpy(out, at, count);
   source->Position += count;
 }
 
@@ -176,10 +201,11 @@ int _Decode(png_structp png, png_infop info, _Source *source, YpImage *image)
   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   // Only IHDR, PLTE, tRNS, the text chunks before the image data (the
   // picture's creator and comment) and the image data are read: libpng
-  // passes over every other chunk as it comes. Handled, an ancillary chunk
-  // is allocated whole at its stated size first, so a text chunk may claim
-  // no more than the file's size (a few bytes claiming gigabytes are only
-  // warned about).
+  // passes over every other chunk as it comes. A text chunk is allocated
+  // whole at its stated size before it is read, and libpng only warns of one
+  // over the chunk limit: one claiming more than the rest of the file ends
+  // the file at its header (_Read), so no text takes more than the file's
+  // size.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, (png_const_bytep) "tEXt", 1);
   png_set_chunk_malloc_max(png, std::max<size_t>(source->Size, 8192));
@@ -362,7 +388,7 @@ int PngIO_Read(const uint8_t *data, size_t size, YpImage *image)
     return YRES_UNRECOGNIZED_FORMAT;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, _Error, _Warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  _Source source = {data, size, 0, false};
+  _Source source = {data, size, 0, false, 8, false};
   int result = info ? _Decode(png, info, &source, image) : YRES_NO_MEMORY;
   png_destroy_read_struct(&png, &info, nullptr);
   if (result != YRES_SUCCESS)

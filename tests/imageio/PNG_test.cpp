@@ -340,14 +340,18 @@ TEST(PngCodec, DamagedFilesAreRefusedAndLeaveTheImageEmpty)
   EXPECT_EQ(loaded->Width, 0);
 
   // Found by fuzzing: an ancillary chunk after IHDR stating 1.9 GB, which
-  // libpng allocated whole before finding the file too short. It is passed
-  // over as it is read, and the file ends early.
-  Bytes vast(good.begin(), good.begin() + 33);
-  const uint8_t chunk[8] = {0x73, 0x73, 0x73, 0x73, 's', 'P', 'L', 'T'};
-  vast.insert(vast.end(), chunk, chunk + 8);
-  vast.insert(vast.end(), 32, 's');
-  EXPECT_EQ(PngIO_Read(vast.data(), vast.size(), loaded), YRES_PREMATURE_END);
-  EXPECT_EQ(loaded->Width, 0);
+  // libpng allocated whole before finding the file too short. A chunk that is
+  // not read is passed over as it is read, a text chunk ends the file at its
+  // header; either way the file ends early.
+  for (const char *type : {"sPLT", "tEXt"}) {
+    Bytes vast(good.begin(), good.begin() + 33);
+    const uint8_t chunk[8] = {0x73, 0x73, 0x73, 0x73, (uint8_t)type[0], (uint8_t)type[1],
+                              (uint8_t)type[2], (uint8_t)type[3]};
+    vast.insert(vast.end(), chunk, chunk + 8);
+    vast.insert(vast.end(), 32, 's');
+    EXPECT_EQ(PngIO_Read(vast.data(), vast.size(), loaded), YRES_PREMATURE_END) << type;
+    EXPECT_EQ(loaded->Width, 0);
+  }
   // A file with chunks that are not read loads as without them.
   Bytes extra(good.begin(), good.begin() + 33);
   for (const char *type : {"gAMA", "sPLT", "tEXt", "zzZz"}) {
