@@ -151,8 +151,13 @@ protected:
         15);
     ASSERT_GE(at.X, 0) << tool << ": no icon in the Light group";
     // The group drawn is not yet the group done with: the click waits for
-    // the program to be quiet.
-    Quiet();
+    // the program to be quiet, and goes where the icon is then (the bar may
+    // have been laid out again meanwhile).
+    {
+      const Picture quiet = Quiet();
+      at = FindColour(quiet.Pixels, quiet.Width, 60, kToolBarTop, 220, kToolBarBottom, icon);
+    }
+    ASSERT_GE(at.X, 0) << tool << ": no icon in the Light group once the program is quiet";
     screen.ClickAt(shell, at.X, at.Y, 1);
     const Picture after = ReadUntil(before, kSchematics, 200);
     EXPECT_GE(Changed(before, after, kSchematics), 200) << tool << ": its nodes in the schematics";

@@ -59,7 +59,11 @@ TEST_F(GuiYlvLightProbePanel, AProbeLoadsASkyAndItsSwatchesShowIt)
   Picture toolBar;
   int probeX = 0, probeY = 0;
   ASSERT_TRUE(ReadProbeButton(&toolBar, &probeX, &probeY)) << "no light-probe button";
+  // The click waits for the program to be quiet and goes where the button
+  // is then: the bar may have been laid out again meanwhile.
   Quiet();
+  ASSERT_TRUE(ReadProbeButton(&toolBar, &probeX, &probeY))
+      << "no light-probe button once the program is quiet";
   screen.ClickAt(shell, probeX, probeY, 3);
   const Window dialog = Dialog("Torus");
   ASSERT_NE(dialog, 0u) << "no node dialog";
