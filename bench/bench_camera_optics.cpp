@@ -45,6 +45,6 @@ void BM_PerspectiveRay(benchmark::State &state)
   Y3dOptics_RendererInfoFunc = nullptr;
   Y3dOptics_ThreadRandomFunc = nullptr;
 }
-BENCHMARK(BM_PerspectiveRay)->Arg(0)->Arg(16);
+BENCHMARK(BM_PerspectiveRay)->Arg(0)->Arg(4)->Arg(9)->Arg(16);
 
 } // namespace

@@ -324,22 +324,35 @@ int _Perspective(void *renderer, void *thread, Y3dCamera *camera, const float *m
     YRandom *random = Y3dOptics_ThreadRandomFunc ? Y3dOptics_ThreadRandomFunc(thread) : nullptr;
     // Sub-sample k = i n + j in row-major order, each drawing its two numbers
     // in turn; their directions four at a time (lanes past the last repeat
-    // the pixel's position and are not kept).
+    // the pixel's position and are not kept). Row and column are counted
+    // along; a quotient by 1, 2 or 4 is the product with the exact
+    // reciprocal, so that only n = 3 divides. The generator steps in a local
+    // copy, kept in registers across the stores to the ray, and goes back to
+    // the thread at the end.
     const int count = random ? n * n : 0;
+    YRandom generator = random ? *random : YRandom{};
+    const bool exact = (n & (n - 1)) == 0;
+    const float inverse = 1.0f / (float)n;
+    int i = 0, j = 0;
     for (int k0 = 0; k0 < count; k0 += 4) {
       float ps[4], qs[4];
 #pragma GCC unroll 4
       for (int l = 0; l < 4; l++) {
-        const int k = k0 + l, i = k / n, j = k % n;
+        const int k = k0 + l;
         ps[l] = p;
         qs[l] = q;
         if (k < count) {
-          const float r1 = (float)YRandom_Next(random) * 2.3283064e-10f;
-          const float r2 = (float)YRandom_Next(random) * 2.3283064e-10f;
+          const float r1 = (float)YRandom_Next(&generator) * 2.3283064e-10f;
+          const float r2 = (float)YRandom_Next(&generator) * 2.3283064e-10f;
           ray->SubSampleRandoms[k][0] = r1;
           ray->SubSampleRandoms[k][1] = r2;
-          ps[l] = p + (r1 + i) / n;
-          qs[l] = q + (r2 + j) / n;
+          const float a = r1 + (float)i, b = r2 + (float)j;
+          ps[l] = p + (exact ? a * inverse : a / (float)n);
+          qs[l] = q + (exact ? b * inverse : b / (float)n);
+          if (++j == n) {
+            j = 0;
+            i++;
+          }
         }
       }
       __m128 d[3];
@@ -350,6 +363,8 @@ int _Perspective(void *renderer, void *thread, Y3dCamera *camera, const float *m
         if (k0 + l < count)
           _StoreLane(ray->SubSamples[k0 + l], d, l);
     }
+    if (random)
+      *random = generator;
   }
   ray->FootprintValid = 1;
   return 1;

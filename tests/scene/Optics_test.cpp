@@ -249,11 +249,13 @@ TEST_F(OpticsTest, PerspectiveRaysAreTheFormulaBitForBit)
   // The n x n sub-samples of 1, 4, 9 and 16 sub-pixels (and 20, which keeps
   // 16): each draws its two numbers from the thread's generator in turn, row
   // by row, and its direction is the formula's at its place in the pixel.
+  // A whole row of pixels: a place off by one unit in the last place (a
+  // third taken as a product) shows in the direction only now and then.
   for (int32_t subPixels : {1, 4, 9, 16, 20}) {
     g_image.SubPixels = subPixels;
     ASSERT_EQ(Init(&Y3dOpticsPerspective_class), 0);
     const int n = std::min(4, (int)sqrtf((float)subPixels));
-    for (int32_t px : {0, 77, 639})
+    for (int32_t px = 0; px < 640; px++)
       for (const auto &j : jitters) {
         YRandom before = g_random;
         Y3dPrimaryRay ray;
