@@ -38,6 +38,8 @@ using namespace accel;
 namespace {
 
 enum { kInitialNodes = 1024, kExactLimit = 128, kBins = 1025, kStackSize = 160 };
+// At most this many keys of an axis are sorted by insertion.
+enum { kInsertionKeys = 16 };
 
 enum EdgeType : int32_t { kStart = 0, kPlanar = 1, kEnd = 2 };
 
@@ -927,8 +929,8 @@ struct _Builder {
     int32_t Sizes[2];
   };
   std::vector<_ExactLevel> Levels;      // by depth below the subtree's top
-  // The top's keys while they are sorted: the keys, then the sort's spare,
-  // each laid out as a level's side.
+  // The top's keys while they are sorted: each axis's laid out as a level's
+  // side, then the sort's spare for one axis.
   std::vector<uint64_t> SortRoom;
   int32_t Global[kExactLimit];          // the primitive of each local number
   Y3dKDPrimitiveBox Local[kExactLimit]; // its box
@@ -960,98 +962,70 @@ struct _Builder {
     return KeyType(key) == kEnd ? box.Max[a] : box.Min[a];
   }
 
-  // Sorts a subtree top's keys of the three axes (axis a's counts[a] keys
-  // from keys + a * stride, at most 2 * kExactLimit, all different): runs of
-  // four by a network of exchanges, then merged in passes between keys and
-  // spare (laid out alike), each step taking the lower head by a select.
-  // Which head is lower cannot be foretold, and a sort that branches on it
-  // misses half the time.
-  static void SortKeys(uint64_t *keys, const int32_t *counts, int stride, uint64_t *spare)
+  // Sorts count keys (all different, at most 2 * kExactLimit + 8 of
+  // them), given in the order of their type and local number, by position:
+  // a stable radix sort on the position's bits less the least, in as few
+  // passes of at most eight bits as their spread needs, each pass's digits
+  // as wide as the others'. Keys of one position keep their order, so the
+  // keys end as sorted whole. Few keys are sorted by insertion.
+  static void SortByPosition(uint64_t *keys, int count, uint64_t *spare)
   {
-    const auto exchange = [](uint64_t *p, int i, int j) {
-      const uint64_t x = p[i], y = p[j];
-      p[i] = x < y ? x : y;
-      p[j] = x < y ? y : x;
-    };
-    int most = 0;
-    for (int a = 0; a < 3; a++) {
-      uint64_t *axis = keys + a * stride;
-      const int count = counts[a];
-      for (int lo = 0; lo + 4 <= count; lo += 4) {
-        uint64_t *p = axis + lo;
-        exchange(p, 0, 1);
-        exchange(p, 2, 3);
-        exchange(p, 0, 2);
-        exchange(p, 1, 3);
-        exchange(p, 1, 2);
+    if (count <= kInsertionKeys) {
+      for (int k = 1; k < count; k++) {
+        const uint64_t key = keys[k];
+        int j = k;
+        for (; j > 0 && keys[j - 1] > key; j--)
+          keys[j] = keys[j - 1];
+        keys[j] = key;
       }
-      std::sort(axis + (count & ~3), axis + count);
-      most = std::max(most, count);
+      return;
     }
-    // Each step of a merge waits for the load its last choice decided: the
-    // merges of a pass, of all three axes, are stepped three at a time in
-    // turn, so that their loads overlap. An axis already sorted at a pass's
-    // width is copied in it, so that all axes' keys are on one side.
-    struct Merge {
-      int I, Mid, J, Hi, K;
-    };
+    uint32_t least = ~0u, most = 0;
+    for (int k = 0; k < count; k++) {
+      const uint32_t p = (uint32_t)(keys[k] >> 32);
+      least = std::min(least, p);
+      most = std::max(most, p);
+    }
+    const int bits = std::bit_width(most - least);
+    const int passes = (bits + 7) / 8;
+    if (!passes)
+      return;
+    const int width = (bits + passes - 1) / passes;
+    const uint32_t mask = (1u << width) - 1;
     uint64_t *from = keys, *to = spare;
-    const auto live = [](const Merge &m) { return m.I < m.Mid && m.J < m.Hi; };
-    const auto step = [&](Merge &m) {
-      const uint64_t a = from[m.I], b = from[m.J];
-      const bool second = b < a;
-      to[m.K++] = second ? b : a;
-      m.I += !second;
-      m.J += second;
-    };
-    const auto finish = [&](Merge &m) {
-      while (live(m))
-        step(m);
-      while (m.I < m.Mid)
-        to[m.K++] = from[m.I++];
-      while (m.J < m.Hi)
-        to[m.K++] = from[m.J++];
-    };
-    const auto together = [&](Merge &x, Merge &y, Merge &z) {
-      while (live(x) && live(y) && live(z)) {
-        step(x);
-        step(y);
-        step(z);
+    // Each pass takes the first and the second half of the keys in turn,
+    // each half with its own slots: a half's next key often has the digit
+    // of its last, and waits for that slot's count, while the other half's
+    // goes on. The first half's keys of a digit come before the second's.
+    const int half = count / 2;
+    for (int shift = 0; shift < bits; shift += width) {
+      uint32_t first[256] = {}, second[256] = {};
+      const auto digit = [&](uint64_t key) {
+        return ((uint32_t)(key >> 32) - least) >> shift & mask;
+      };
+      for (int k = 0; k < half; k++) {
+        first[digit(from[k])]++;
+        second[digit(from[half + k])]++;
       }
-      // The two still merging, if two are, in turn; then each to its end.
-      Merge *rest[3];
-      int k = 0;
-      for (Merge *m : {&x, &y, &z})
-        if (live(*m))
-          rest[k++] = m;
-      if (k >= 2)
-        while (live(*rest[0]) && live(*rest[1])) {
-          step(*rest[0]);
-          step(*rest[1]);
-        }
-      finish(x);
-      finish(y);
-      finish(z);
-    };
-    Merge merges[3 * ((2 * kExactLimit + 7) / 8) + 2];
-    for (int width = 4; width < most; width *= 2) {
-      int m = 0;
-      for (int a = 0; a < 3; a++) {
-        const int base = a * stride, count = counts[a];
-        for (int lo = 0; lo < count; lo += 2 * width) {
-          const int mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
-          merges[m++] = {base + lo, base + mid, base + mid, base + hi, base + lo};
-        }
+      if (count & 1)
+        second[digit(from[count - 1])]++;
+      for (uint32_t d = 0, sum = 0; d <= mask; d++) {
+        const uint32_t c = first[d], e = second[d];
+        first[d] = sum;
+        second[d] = sum + c;
+        sum += c + e;
       }
-      // Empty merges fill the last group of three.
-      merges[m] = merges[m + 1] = Merge{0, 0, 0, 0, 0};
-      for (int g = 0; g < m; g += 3)
-        together(merges[g], merges[g + 1], merges[g + 2]);
+      for (int k = 0; k < half; k++) {
+        const uint64_t x = from[k], y = from[half + k];
+        to[first[digit(x)]++] = x;
+        to[second[digit(y)]++] = y;
+      }
+      if (count & 1)
+        to[second[digit(from[count - 1])]] = from[count - 1];
       std::swap(from, to);
     }
     if (from != keys)
-      for (int a = 0; a < 3; a++)
-        memcpy(keys + a * stride, from + a * stride, (size_t)counts[a] * sizeof *keys);
+      memcpy(keys, from, (size_t)count * sizeof *keys);
   }
 
   void ExactLeaf(const uint8_t *list, int64_t n)
@@ -1076,23 +1050,28 @@ struct _Builder {
     }
     constexpr int kStride = 2 * kExactLimit + 8;
     if (SortRoom.empty())
-      SortRoom.resize(2 * 3 * kStride);
+      SortRoom.resize(4 * kStride);
     uint64_t *keys = SortRoom.data();
     for (int a = 0; a < 3; a++) {
       uint64_t *edges = keys + a * kStride;
       int32_t count = 0;
+      // By type, then local number: each key written at the next slot and
+      // kept where the primitive has an edge of that type.
       for (int i = 0; i < (int)n; i++) {
-        const Y3dKDPrimitiveBox &box = Local[i];
-        if (box.Min[a] != box.Max[a]) {
-          edges[count++] = EdgeKey(box.Min[a], kStart, i);
-          edges[count++] = EdgeKey(box.Max[a], kEnd, i);
-        } else {
-          edges[count++] = EdgeKey(box.Min[a], kPlanar, i);
-        }
+        edges[count] = EdgeKey(Local[i].Min[a], kStart, i);
+        count += Local[i].Min[a] != Local[i].Max[a];
+      }
+      for (int i = 0; i < (int)n; i++) {
+        edges[count] = EdgeKey(Local[i].Min[a], kPlanar, i);
+        count += Local[i].Min[a] == Local[i].Max[a];
+      }
+      for (int i = 0; i < (int)n; i++) {
+        edges[count] = EdgeKey(Local[i].Max[a], kEnd, i);
+        count += Local[i].Min[a] != Local[i].Max[a];
       }
       top.Counts[0][a] = count;
+      SortByPosition(edges, count, keys + 3 * kStride);
     }
-    SortKeys(keys, top.Counts[0], kStride, keys + 3 * kStride);
     // Each key's position becomes its rank: one more for each position
     // that differs from the one before.
     for (int a = 0; a < 3; a++) {
