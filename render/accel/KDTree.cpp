@@ -207,11 +207,16 @@ struct _Split {
 // the bin its position falls in. The bins an edge falls in are marked, so
 // that only those are swept and cleared again: a node costs its primitives,
 // not the bins. A mark is a byte of its own, so that marking a bin neither
-// reads nor waits for the marks of its neighbours.
+// reads nor waits for the marks of its neighbours. A mark is a type of its
+// own rather than a character, whose stores the compiler must take to
+// change anything: the counting loop then keeps the bins' address and the
+// node's values in registers across a mark.
+enum _Mark : uint8_t {};
+
 struct _AxisBins {
   enum { kWords = (kBins + 63) / 64 };
   std::vector<_Bin> Bins = std::vector<_Bin>(kBins);
-  uint8_t Touched[kWords * 64] = {};  // 1 where marked; past kBins always 0
+  _Mark Touched[kWords * 64] = {};  // 1 where marked; past kBins always 0
   float Lo = 0, Scale = 0;
 
   void Start(const float *lo, const float *hi, int a)
@@ -232,14 +237,14 @@ struct _AxisBins {
   [[gnu::always_inline]] _Bin &Touch(int bin, int32_t *fresh)
   {
     *fresh = Touched[bin] ^ 1;
-    Touched[bin] = 1;
+    Touched[bin] = (_Mark)1;
     return Bins[(size_t)bin];
   }
 
   // The marks of bins 64 word .. 64 word + 63 as bits.
   uint64_t TouchedWord(int word) const
   {
-    const uint8_t *marks = Touched + 64 * word;
+    const _Mark *marks = Touched + 64 * word;
     uint64_t bits = 0;
     for (int i = 0; i < 4; i++) {
       const __m128i m = _mm_loadu_si128((const __m128i *)(marks + 16 * i));
@@ -354,7 +359,7 @@ struct _ChunkedBins {
 
   // A chunk's bin counted from the largest before it joined to the bins
   // before it.
-  static void Join(_Bin *total, uint8_t *touched, int bin, const _Bin &chunk)
+  static void Join(_Bin *total, _Mark *touched, int bin, const _Bin &chunk)
   {
     const int32_t starts = chunk.StartsBelow + chunk.StartsAt + chunk.PlanarAt - kUntaken;
     const int32_t ends = chunk.Ends + chunk.PlanarAt;
@@ -366,7 +371,7 @@ struct _ChunkedBins {
     const int32_t allStarts = total->StartsBelow + total->StartsAt + total->PlanarAt + starts;
     const int32_t allEnds = total->Ends + total->PlanarAt + ends;
     *total = {allStarts - at - planar, allEnds - planar, at, planar, chunk.Largest};
-    touched[bin] = 1;
+    touched[bin] = (_Mark)1;
   }
 
   // Counts the axes a for which out[a] is given (started on the node) over
@@ -413,7 +418,7 @@ struct _ChunkedBins {
       for (int bin = 0; bin < kBins; bin++) {
         bins.Bins[(size_t)bin] = {0, 0, kUntaken, 0, start[bin].At};
         if (start[bin].Seen)
-          bins.Touched[bin] = 1;
+          bins.Touched[bin] = (_Mark)1;
       }
       for (int64_t i = from; i < from + count; i++)
         bins.Add(boxes[i].Min[a], boxes[i].Max[a]);
