@@ -591,17 +591,17 @@ struct _Builder {
   }
 
   // The first of the lowest cost of each lane's candidates so far (lane l
-  // of a group holds candidate first + l): its cost, position, weight and
-  // index; an infinite cost where there is none.
+  // of a group holds candidate first + l): its cost and index; an infinite
+  // cost where there is none. The position is read by the index at the end;
+  // the weight is not kept, as only Pick's four-wide path reads it.
   struct _EightBest {
-    __m256 Cost, At, Weight;
+    __m256 Cost;
     __m256i Index;
   };
 
   [[gnu::target("avx2"), gnu::always_inline]] static _EightBest NoEightBest()
   {
-    return {_mm256_set1_ps(std::numeric_limits<float>::infinity()), _mm256_setzero_ps(),
-            _mm256_setzero_ps(), _mm256_set1_epi32(-1)};
+    return {_mm256_set1_ps(std::numeric_limits<float>::infinity()), _mm256_set1_epi32(-1)};
   }
 
   // Eight planes (position p, primitives nb below and na above; lanes not
@@ -645,8 +645,6 @@ struct _Builder {
       take = _mm256_and_ps(take, _mm256_castsi256_ps(held));
     }
     lanes->Cost = _mm256_blendv_ps(lanes->Cost, costs, take);
-    lanes->At = _mm256_blendv_ps(lanes->At, p, take);
-    lanes->Weight = _mm256_blendv_ps(lanes->Weight, weight, take);
     const __m256i index =
         _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     lanes->Index = _mm256_blendv_epi8(lanes->Index, index, _mm256_castps_si256(take));
@@ -655,9 +653,10 @@ struct _Builder {
   // Of an axis's lanes' bests, the first candidate of the lowest cost,
   // taken into best where that is strictly lower: what taking the
   // candidates one after the other, each at a strictly lower cost, leaves.
+  // positions holds the candidates' positions.
   [[gnu::target("avx2"), gnu::always_inline]] static void TakeEightBest(const _EightBest &lanes,
-                                                                        int a, bool exact,
-                                                                        _Split *best)
+                                                                        const float *positions, int a,
+                                                                        bool exact, _Split *best)
   {
     const __m256 costs = lanes.Cost;
     __m256 lowest = _mm256_min_ps(costs, _mm256_permute_ps(costs, _MM_SHUFFLE(2, 3, 0, 1)));
@@ -672,11 +671,8 @@ struct _Builder {
     first = _mm256_min_epi32(first, _mm256_shuffle_epi32(first, _MM_SHUFFLE(2, 3, 0, 1)));
     first = _mm256_min_epi32(first, _mm256_shuffle_epi32(first, _MM_SHUFFLE(1, 0, 3, 2)));
     first = _mm256_min_epi32(first, _mm256_permute2x128_si256(first, first, 1));
-    const __m256i lane = _mm256_set1_epi32(__builtin_ctz((unsigned)_mm256_movemask_ps(
-        _mm256_castsi256_ps(_mm256_cmpeq_epi32(lanes.Index, first)))));
-    *best = {cost, a, exact ? _mm256_cvtsi256_si32(first) : -1,
-             _mm256_cvtss_f32(_mm256_permutevar8x32_ps(lanes.At, lane)),
-             _mm256_cvtss_f32(_mm256_permutevar8x32_ps(lanes.Weight, lane))};
+    const int j = _mm256_cvtsi256_si32(first);
+    *best = {cost, a, exact ? j : -1, positions[j]};
   }
 
   // Weigh and Pick eight candidates at a time, from the candidate arrays.
@@ -693,7 +689,7 @@ struct _Builder {
       PickOfEight(c, _mm256_load_ps(CandidateAt + k), _mm256_load_ps(Below + k),
                   _mm256_load_ps(Above + k), valid, k, &lanes);
     }
-    TakeEightBest(lanes, a, exact, best);
+    TakeEightBest(lanes, CandidateAt, a, exact, best);
   }
 
   // The planes of a binned axis from its counted bins, the best of them
@@ -1133,7 +1129,14 @@ struct _Builder {
   {
     const _EightCosts c = EightCosts(lo, hi, a, emptyBonus);
     _EightBest lanes = NoEightBest();
-    const __m256i three = _mm256_set1_epi32(3), one = _mm256_set1_epi32(1);
+    // What an edge adds to the running counts, looked up by its key moved
+    // down by eight (a lane order reads the low three bits: the type, then
+    // the rank's lowest bit): 1 below for a start or a flat edge, 1 << 16 no
+    // longer above for a flat edge or an end; and 1 for an end, which is no
+    // longer above at its own plane. A lookup is one instruction where the
+    // type's arithmetic took six.
+    const __m256i counts = _mm256_setr_epi32(1, 0x10001, 0x10000, 0, 1, 0x10001, 0x10000, 0);
+    const __m256i ends = _mm256_setr_epi32(0, 0, 1, 0, 0, 0, 1, 0);
     const __m256i last = _mm256_set1_epi32(7);
     const __m256i lowHalf = _mm256_set1_epi32(0xffff), all = _mm256_set1_epi32(n);
     // The primitives counted below so far in the low 16 bits of each lane,
@@ -1158,11 +1161,9 @@ struct _Builder {
         keys = _mm256_maskload_epi32((const int *)group, read);
         at = _mm256_maskload_ps(positions + k, read);
       }
-      const __m256i type = _mm256_and_si256(_mm256_srli_epi32(keys, 8), three);
-      const __m256i end = _mm256_srli_epi32(type, 1);
-      const __m256i notStart = _mm256_srli_epi32(_mm256_add_epi32(type, one), 1);
-      const __m256i counted =
-          _mm256_add_epi32(_mm256_sub_epi32(one, end), _mm256_slli_epi32(notStart, 16));
+      const __m256i type = _mm256_srli_epi32(keys, 8);
+      const __m256i end = _mm256_permutevar8x32_epi32(ends, type);
+      const __m256i counted = _mm256_permutevar8x32_epi32(counts, type);
       const __m256i sum = RunningSum(counted);
       const __m256i before = _mm256_add_epi32(done, _mm256_sub_epi32(sum, counted));
       const __m256i nbAt = _mm256_and_si256(before, lowHalf);
@@ -1171,7 +1172,7 @@ struct _Builder {
                   _mm256_cvtepi32_ps(_mm256_sub_epi32(naAt, end)), valid, k, &lanes);
       done = _mm256_add_epi32(done, _mm256_permutevar8x32_epi32(sum, last));
     }
-    TakeEightBest(lanes, a, true, best);
+    TakeEightBest(lanes, positions, a, true, best);
   }
 
   // The lanes' order that packs the lanes marked in an eight-bit mask to
