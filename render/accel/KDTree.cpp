@@ -1044,10 +1044,14 @@ struct _Builder {
       Levels.resize((size_t)Tree->MaxDepth + 2);
     _ExactLevel &top = Levels[0];
     top.Sizes[0] = (int32_t)n;
+    // The subtree's leaves read its primitives' triangle pointers, which lie
+    // all over the tree's array: their lines are asked for now, and have
+    // come by the time the sorts and sweeps below reach a leaf.
     for (int64_t i = 0; i < n; i++) {
       Global[i] = list[i];
       Local[i] = boxes[i];
       top.Lists[0][i] = (uint8_t)i;
+      _mm_prefetch((const char *)(Tree->Primitives + list[i]), _MM_HINT_T0);
     }
     constexpr int kStride = 2 * kExactLimit + 8;
     if (SortRoom.empty())
