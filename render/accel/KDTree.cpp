@@ -38,6 +38,8 @@ using namespace accel;
 namespace {
 
 enum { kInitialNodes = 1024, kExactLimit = 128, kBins = 1025, kStackSize = 160 };
+// At most this many keys of an axis are sorted by insertion.
+enum { kInsertionKeys = 16 };
 
 enum EdgeType : int32_t { kStart = 0, kPlanar = 1, kEnd = 2 };
 
@@ -205,11 +207,16 @@ struct _Split {
 // the bin its position falls in. The bins an edge falls in are marked, so
 // that only those are swept and cleared again: a node costs its primitives,
 // not the bins. A mark is a byte of its own, so that marking a bin neither
-// reads nor waits for the marks of its neighbours.
+// reads nor waits for the marks of its neighbours. A mark is a type of its
+// own rather than a character, whose stores the compiler must take to
+// change anything: the counting loop then keeps the bins' address and the
+// node's values in registers across a mark.
+enum _Mark : uint8_t {};
+
 struct _AxisBins {
   enum { kWords = (kBins + 63) / 64 };
   std::vector<_Bin> Bins = std::vector<_Bin>(kBins);
-  uint8_t Touched[kWords * 64] = {};  // 1 where marked; past kBins always 0
+  _Mark Touched[kWords * 64] = {};  // 1 where marked; past kBins always 0
   float Lo = 0, Scale = 0;
 
   void Start(const float *lo, const float *hi, int a)
@@ -230,14 +237,14 @@ struct _AxisBins {
   [[gnu::always_inline]] _Bin &Touch(int bin, int32_t *fresh)
   {
     *fresh = Touched[bin] ^ 1;
-    Touched[bin] = 1;
+    Touched[bin] = (_Mark)1;
     return Bins[(size_t)bin];
   }
 
   // The marks of bins 64 word .. 64 word + 63 as bits.
   uint64_t TouchedWord(int word) const
   {
-    const uint8_t *marks = Touched + 64 * word;
+    const _Mark *marks = Touched + 64 * word;
     uint64_t bits = 0;
     for (int i = 0; i < 4; i++) {
       const __m128i m = _mm_loadu_si128((const __m128i *)(marks + 16 * i));
@@ -352,7 +359,7 @@ struct _ChunkedBins {
 
   // A chunk's bin counted from the largest before it joined to the bins
   // before it.
-  static void Join(_Bin *total, uint8_t *touched, int bin, const _Bin &chunk)
+  static void Join(_Bin *total, _Mark *touched, int bin, const _Bin &chunk)
   {
     const int32_t starts = chunk.StartsBelow + chunk.StartsAt + chunk.PlanarAt - kUntaken;
     const int32_t ends = chunk.Ends + chunk.PlanarAt;
@@ -364,7 +371,7 @@ struct _ChunkedBins {
     const int32_t allStarts = total->StartsBelow + total->StartsAt + total->PlanarAt + starts;
     const int32_t allEnds = total->Ends + total->PlanarAt + ends;
     *total = {allStarts - at - planar, allEnds - planar, at, planar, chunk.Largest};
-    touched[bin] = 1;
+    touched[bin] = (_Mark)1;
   }
 
   // Counts the axes a for which out[a] is given (started on the node) over
@@ -411,7 +418,7 @@ struct _ChunkedBins {
       for (int bin = 0; bin < kBins; bin++) {
         bins.Bins[(size_t)bin] = {0, 0, kUntaken, 0, start[bin].At};
         if (start[bin].Seen)
-          bins.Touched[bin] = 1;
+          bins.Touched[bin] = (_Mark)1;
       }
       for (int64_t i = from; i < from + count; i++)
         bins.Add(boxes[i].Min[a], boxes[i].Max[a]);
@@ -584,17 +591,17 @@ struct _Builder {
   }
 
   // The first of the lowest cost of each lane's candidates so far (lane l
-  // of a group holds candidate first + l): its cost, position, weight and
-  // index; an infinite cost where there is none.
+  // of a group holds candidate first + l): its cost and index; an infinite
+  // cost where there is none. The position is read by the index at the end;
+  // the weight is not kept, as only Pick's four-wide path reads it.
   struct _EightBest {
-    __m256 Cost, At, Weight;
+    __m256 Cost;
     __m256i Index;
   };
 
   [[gnu::target("avx2"), gnu::always_inline]] static _EightBest NoEightBest()
   {
-    return {_mm256_set1_ps(std::numeric_limits<float>::infinity()), _mm256_setzero_ps(),
-            _mm256_setzero_ps(), _mm256_set1_epi32(-1)};
+    return {_mm256_set1_ps(std::numeric_limits<float>::infinity()), _mm256_set1_epi32(-1)};
   }
 
   // Eight planes (position p, primitives nb below and na above; lanes not
@@ -638,8 +645,6 @@ struct _Builder {
       take = _mm256_and_ps(take, _mm256_castsi256_ps(held));
     }
     lanes->Cost = _mm256_blendv_ps(lanes->Cost, costs, take);
-    lanes->At = _mm256_blendv_ps(lanes->At, p, take);
-    lanes->Weight = _mm256_blendv_ps(lanes->Weight, weight, take);
     const __m256i index =
         _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     lanes->Index = _mm256_blendv_epi8(lanes->Index, index, _mm256_castps_si256(take));
@@ -648,9 +653,10 @@ struct _Builder {
   // Of an axis's lanes' bests, the first candidate of the lowest cost,
   // taken into best where that is strictly lower: what taking the
   // candidates one after the other, each at a strictly lower cost, leaves.
+  // positions holds the candidates' positions.
   [[gnu::target("avx2"), gnu::always_inline]] static void TakeEightBest(const _EightBest &lanes,
-                                                                        int a, bool exact,
-                                                                        _Split *best)
+                                                                        const float *positions, int a,
+                                                                        bool exact, _Split *best)
   {
     const __m256 costs = lanes.Cost;
     __m256 lowest = _mm256_min_ps(costs, _mm256_permute_ps(costs, _MM_SHUFFLE(2, 3, 0, 1)));
@@ -665,11 +671,8 @@ struct _Builder {
     first = _mm256_min_epi32(first, _mm256_shuffle_epi32(first, _MM_SHUFFLE(2, 3, 0, 1)));
     first = _mm256_min_epi32(first, _mm256_shuffle_epi32(first, _MM_SHUFFLE(1, 0, 3, 2)));
     first = _mm256_min_epi32(first, _mm256_permute2x128_si256(first, first, 1));
-    const __m256i lane = _mm256_set1_epi32(__builtin_ctz((unsigned)_mm256_movemask_ps(
-        _mm256_castsi256_ps(_mm256_cmpeq_epi32(lanes.Index, first)))));
-    *best = {cost, a, exact ? _mm256_cvtsi256_si32(first) : -1,
-             _mm256_cvtss_f32(_mm256_permutevar8x32_ps(lanes.At, lane)),
-             _mm256_cvtss_f32(_mm256_permutevar8x32_ps(lanes.Weight, lane))};
+    const int j = _mm256_cvtsi256_si32(first);
+    *best = {cost, a, exact ? j : -1, positions[j]};
   }
 
   // Weigh and Pick eight candidates at a time, from the candidate arrays.
@@ -686,7 +689,7 @@ struct _Builder {
       PickOfEight(c, _mm256_load_ps(CandidateAt + k), _mm256_load_ps(Below + k),
                   _mm256_load_ps(Above + k), valid, k, &lanes);
     }
-    TakeEightBest(lanes, a, exact, best);
+    TakeEightBest(lanes, CandidateAt, a, exact, best);
   }
 
   // The planes of a binned axis from its counted bins, the best of them
@@ -927,8 +930,8 @@ struct _Builder {
     int32_t Sizes[2];
   };
   std::vector<_ExactLevel> Levels;      // by depth below the subtree's top
-  // The top's keys while they are sorted: the keys, then the sort's spare,
-  // each laid out as a level's side.
+  // The top's keys while they are sorted: each axis's laid out as a level's
+  // side, then the sort's spare for one axis.
   std::vector<uint64_t> SortRoom;
   int32_t Global[kExactLimit];          // the primitive of each local number
   Y3dKDPrimitiveBox Local[kExactLimit]; // its box
@@ -960,98 +963,70 @@ struct _Builder {
     return KeyType(key) == kEnd ? box.Max[a] : box.Min[a];
   }
 
-  // Sorts a subtree top's keys of the three axes (axis a's counts[a] keys
-  // from keys + a * stride, at most 2 * kExactLimit, all different): runs of
-  // four by a network of exchanges, then merged in passes between keys and
-  // spare (laid out alike), each step taking the lower head by a select.
-  // Which head is lower cannot be foretold, and a sort that branches on it
-  // misses half the time.
-  static void SortKeys(uint64_t *keys, const int32_t *counts, int stride, uint64_t *spare)
+  // Sorts count keys (all different, at most 2 * kExactLimit + 8 of
+  // them), given in the order of their type and local number, by position:
+  // a stable radix sort on the position's bits less the least, in as few
+  // passes of at most eight bits as their spread needs, each pass's digits
+  // as wide as the others'. Keys of one position keep their order, so the
+  // keys end as sorted whole. Few keys are sorted by insertion.
+  static void SortByPosition(uint64_t *keys, int count, uint64_t *spare)
   {
-    const auto exchange = [](uint64_t *p, int i, int j) {
-      const uint64_t x = p[i], y = p[j];
-      p[i] = x < y ? x : y;
-      p[j] = x < y ? y : x;
-    };
-    int most = 0;
-    for (int a = 0; a < 3; a++) {
-      uint64_t *axis = keys + a * stride;
-      const int count = counts[a];
-      for (int lo = 0; lo + 4 <= count; lo += 4) {
-        uint64_t *p = axis + lo;
-        exchange(p, 0, 1);
-        exchange(p, 2, 3);
-        exchange(p, 0, 2);
-        exchange(p, 1, 3);
-        exchange(p, 1, 2);
+    if (count <= kInsertionKeys) {
+      for (int k = 1; k < count; k++) {
+        const uint64_t key = keys[k];
+        int j = k;
+        for (; j > 0 && keys[j - 1] > key; j--)
+          keys[j] = keys[j - 1];
+        keys[j] = key;
       }
-      std::sort(axis + (count & ~3), axis + count);
-      most = std::max(most, count);
+      return;
     }
-    // Each step of a merge waits for the load its last choice decided: the
-    // merges of a pass, of all three axes, are stepped three at a time in
-    // turn, so that their loads overlap. An axis already sorted at a pass's
-    // width is copied in it, so that all axes' keys are on one side.
-    struct Merge {
-      int I, Mid, J, Hi, K;
-    };
+    uint32_t least = ~0u, most = 0;
+    for (int k = 0; k < count; k++) {
+      const uint32_t p = (uint32_t)(keys[k] >> 32);
+      least = std::min(least, p);
+      most = std::max(most, p);
+    }
+    const int bits = std::bit_width(most - least);
+    const int passes = (bits + 7) / 8;
+    if (!passes)
+      return;
+    const int width = (bits + passes - 1) / passes;
+    const uint32_t mask = (1u << width) - 1;
     uint64_t *from = keys, *to = spare;
-    const auto live = [](const Merge &m) { return m.I < m.Mid && m.J < m.Hi; };
-    const auto step = [&](Merge &m) {
-      const uint64_t a = from[m.I], b = from[m.J];
-      const bool second = b < a;
-      to[m.K++] = second ? b : a;
-      m.I += !second;
-      m.J += second;
-    };
-    const auto finish = [&](Merge &m) {
-      while (live(m))
-        step(m);
-      while (m.I < m.Mid)
-        to[m.K++] = from[m.I++];
-      while (m.J < m.Hi)
-        to[m.K++] = from[m.J++];
-    };
-    const auto together = [&](Merge &x, Merge &y, Merge &z) {
-      while (live(x) && live(y) && live(z)) {
-        step(x);
-        step(y);
-        step(z);
+    // Each pass takes the first and the second half of the keys in turn,
+    // each half with its own slots: a half's next key often has the digit
+    // of its last, and waits for that slot's count, while the other half's
+    // goes on. The first half's keys of a digit come before the second's.
+    const int half = count / 2;
+    for (int shift = 0; shift < bits; shift += width) {
+      uint32_t first[256] = {}, second[256] = {};
+      const auto digit = [&](uint64_t key) {
+        return ((uint32_t)(key >> 32) - least) >> shift & mask;
+      };
+      for (int k = 0; k < half; k++) {
+        first[digit(from[k])]++;
+        second[digit(from[half + k])]++;
       }
-      // The two still merging, if two are, in turn; then each to its end.
-      Merge *rest[3];
-      int k = 0;
-      for (Merge *m : {&x, &y, &z})
-        if (live(*m))
-          rest[k++] = m;
-      if (k >= 2)
-        while (live(*rest[0]) && live(*rest[1])) {
-          step(*rest[0]);
-          step(*rest[1]);
-        }
-      finish(x);
-      finish(y);
-      finish(z);
-    };
-    Merge merges[3 * ((2 * kExactLimit + 7) / 8) + 2];
-    for (int width = 4; width < most; width *= 2) {
-      int m = 0;
-      for (int a = 0; a < 3; a++) {
-        const int base = a * stride, count = counts[a];
-        for (int lo = 0; lo < count; lo += 2 * width) {
-          const int mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
-          merges[m++] = {base + lo, base + mid, base + mid, base + hi, base + lo};
-        }
+      if (count & 1)
+        second[digit(from[count - 1])]++;
+      for (uint32_t d = 0, sum = 0; d <= mask; d++) {
+        const uint32_t c = first[d], e = second[d];
+        first[d] = sum;
+        second[d] = sum + c;
+        sum += c + e;
       }
-      // Empty merges fill the last group of three.
-      merges[m] = merges[m + 1] = Merge{0, 0, 0, 0, 0};
-      for (int g = 0; g < m; g += 3)
-        together(merges[g], merges[g + 1], merges[g + 2]);
+      for (int k = 0; k < half; k++) {
+        const uint64_t x = from[k], y = from[half + k];
+        to[first[digit(x)]++] = x;
+        to[second[digit(y)]++] = y;
+      }
+      if (count & 1)
+        to[second[digit(from[count - 1])]] = from[count - 1];
       std::swap(from, to);
     }
     if (from != keys)
-      for (int a = 0; a < 3; a++)
-        memcpy(keys + a * stride, from + a * stride, (size_t)counts[a] * sizeof *keys);
+      memcpy(keys, from, (size_t)count * sizeof *keys);
   }
 
   void ExactLeaf(const uint8_t *list, int64_t n)
@@ -1069,30 +1044,39 @@ struct _Builder {
       Levels.resize((size_t)Tree->MaxDepth + 2);
     _ExactLevel &top = Levels[0];
     top.Sizes[0] = (int32_t)n;
+    // The subtree's leaves read its primitives' triangle pointers, which lie
+    // all over the tree's array: their lines are asked for now, and have
+    // come by the time the sorts and sweeps below reach a leaf.
     for (int64_t i = 0; i < n; i++) {
       Global[i] = list[i];
       Local[i] = boxes[i];
       top.Lists[0][i] = (uint8_t)i;
+      _mm_prefetch((const char *)(Tree->Primitives + list[i]), _MM_HINT_T0);
     }
     constexpr int kStride = 2 * kExactLimit + 8;
     if (SortRoom.empty())
-      SortRoom.resize(2 * 3 * kStride);
+      SortRoom.resize(4 * kStride);
     uint64_t *keys = SortRoom.data();
     for (int a = 0; a < 3; a++) {
       uint64_t *edges = keys + a * kStride;
       int32_t count = 0;
+      // By type, then local number: each key written at the next slot and
+      // kept where the primitive has an edge of that type.
       for (int i = 0; i < (int)n; i++) {
-        const Y3dKDPrimitiveBox &box = Local[i];
-        if (box.Min[a] != box.Max[a]) {
-          edges[count++] = EdgeKey(box.Min[a], kStart, i);
-          edges[count++] = EdgeKey(box.Max[a], kEnd, i);
-        } else {
-          edges[count++] = EdgeKey(box.Min[a], kPlanar, i);
-        }
+        edges[count] = EdgeKey(Local[i].Min[a], kStart, i);
+        count += Local[i].Min[a] != Local[i].Max[a];
+      }
+      for (int i = 0; i < (int)n; i++) {
+        edges[count] = EdgeKey(Local[i].Min[a], kPlanar, i);
+        count += Local[i].Min[a] == Local[i].Max[a];
+      }
+      for (int i = 0; i < (int)n; i++) {
+        edges[count] = EdgeKey(Local[i].Max[a], kEnd, i);
+        count += Local[i].Min[a] != Local[i].Max[a];
       }
       top.Counts[0][a] = count;
+      SortByPosition(edges, count, keys + 3 * kStride);
     }
-    SortKeys(keys, top.Counts[0], kStride, keys + 3 * kStride);
     // Each key's position becomes its rank: one more for each position
     // that differs from the one before.
     for (int a = 0; a < 3; a++) {
@@ -1149,7 +1133,14 @@ struct _Builder {
   {
     const _EightCosts c = EightCosts(lo, hi, a, emptyBonus);
     _EightBest lanes = NoEightBest();
-    const __m256i three = _mm256_set1_epi32(3), one = _mm256_set1_epi32(1);
+    // What an edge adds to the running counts, looked up by its key moved
+    // down by eight (a lane order reads the low three bits: the type, then
+    // the rank's lowest bit): 1 below for a start or a flat edge, 1 << 16 no
+    // longer above for a flat edge or an end; and 1 for an end, which is no
+    // longer above at its own plane. A lookup is one instruction where the
+    // type's arithmetic took six.
+    const __m256i counts = _mm256_setr_epi32(1, 0x10001, 0x10000, 0, 1, 0x10001, 0x10000, 0);
+    const __m256i ends = _mm256_setr_epi32(0, 0, 1, 0, 0, 0, 1, 0);
     const __m256i last = _mm256_set1_epi32(7);
     const __m256i lowHalf = _mm256_set1_epi32(0xffff), all = _mm256_set1_epi32(n);
     // The primitives counted below so far in the low 16 bits of each lane,
@@ -1174,11 +1165,9 @@ struct _Builder {
         keys = _mm256_maskload_epi32((const int *)group, read);
         at = _mm256_maskload_ps(positions + k, read);
       }
-      const __m256i type = _mm256_and_si256(_mm256_srli_epi32(keys, 8), three);
-      const __m256i end = _mm256_srli_epi32(type, 1);
-      const __m256i notStart = _mm256_srli_epi32(_mm256_add_epi32(type, one), 1);
-      const __m256i counted =
-          _mm256_add_epi32(_mm256_sub_epi32(one, end), _mm256_slli_epi32(notStart, 16));
+      const __m256i type = _mm256_srli_epi32(keys, 8);
+      const __m256i end = _mm256_permutevar8x32_epi32(ends, type);
+      const __m256i counted = _mm256_permutevar8x32_epi32(counts, type);
       const __m256i sum = RunningSum(counted);
       const __m256i before = _mm256_add_epi32(done, _mm256_sub_epi32(sum, counted));
       const __m256i nbAt = _mm256_and_si256(before, lowHalf);
@@ -1187,7 +1176,7 @@ struct _Builder {
                   _mm256_cvtepi32_ps(_mm256_sub_epi32(naAt, end)), valid, k, &lanes);
       done = _mm256_add_epi32(done, _mm256_permutevar8x32_epi32(sum, last));
     }
-    TakeEightBest(lanes, a, true, best);
+    TakeEightBest(lanes, positions, a, true, best);
   }
 
   // The lanes' order that packs the lanes marked in an eight-bit mask to
