@@ -66,11 +66,6 @@ struct _Source {
   bool SawHeader;
 };
 
-uint32_t _BigEndian32(const uint8_t *p)
-{
-  return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-}
-
 void _Read(png_structp png, png_bytep out, size_t count)
 {
   _Source *source = (_Source *)png_get_io_ptr(png);
@@ -84,7 +79,7 @@ void _Read(png_structp png, png_bytep out, size_t count)
     // chunk limit and then allocates it whole at its stated size, which may
     // be gigabytes; one longer than the rest of the file ends the file before
     // its data anyway, so the file ends here, before that allocation.
-    uint32_t length = _BigEndian32(at);
+    const png_uint_32 length = png_get_uint_32(at);
     uint64_t rest = source->Size - source->Position - 8;
     if (source->SawHeader && memcmp(at + 4, "tEXt", 4) == 0 && length <= PNG_UINT_31_MAX &&
         length > rest) {
