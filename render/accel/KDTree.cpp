@@ -50,8 +50,14 @@ struct _BoundEdge {
 };
 
 // A bin's counts; whether any edge fell in it its axis's Touched mark says.
+// Starts counts every start and flat edge that fell in it, Ends every end
+// and flat edge: totals that only add up, whatever the edges' order. Of
+// those, the starts and the flat edges at its largest position so far are
+// StartsAt and PlanarAt; the starts below that position are Starts less
+// both, and the ends Ends less PlanarAt (a flat edge is one of each). An
+// edge then moves only what it changes at the largest, beside its total.
 struct _Bin {
-  int32_t StartsBelow;
+  int32_t Starts;
   int32_t Ends;
   int32_t StartsAt;
   int32_t PlanarAt;
@@ -268,7 +274,8 @@ struct _AxisBins {
   // beyond, at or below its bin's largest so far cannot be foretold, so
   // the counts are moved by masks rather than by branches: an edge beyond
   // it (or the bin's first) becomes the largest, the edges at the old
-  // largest counted below.
+  // largest then below it (none left at it but a start that is the new
+  // largest); a flat edge at or beyond it only joins those at it.
   [[gnu::always_inline]] void Add(float m, float M) { AddIn(m, M, BinOf(m), BinOf(M)); }
 
   // Add with the bins of m and M given (as BinOf gives them).
@@ -276,26 +283,23 @@ struct _AxisBins {
   {
     int32_t fresh;
     _Bin &first = Touch(binOfMin, &fresh);
+    first.Starts += 1;
     if (m == M) {
       const int32_t at = fresh | (m >= first.Largest);
       Raise(first, m, -at);
       first.PlanarAt += at;
-      first.StartsBelow += 1 - at;
-      first.Ends += 1 - at;
+      first.Ends += 1;
       return;
     }
     const int32_t beyond = fresh | (m > first.Largest);
     const int32_t same = (1 - beyond) & (m == first.Largest);
     const int32_t keep = beyond - 1;
-    first.StartsBelow += (-beyond & (first.StartsAt + first.PlanarAt)) + (1 - beyond - same);
-    first.Ends += -beyond & first.PlanarAt;
     first.StartsAt = (first.StartsAt & keep) + beyond + same;
     first.PlanarAt &= keep;
     Raise(first, m, -beyond);
     _Bin &last = Touch(binOfMax, &fresh);
     const int32_t past = fresh | (M > last.Largest);
-    last.StartsBelow += -past & (last.StartsAt + last.PlanarAt);
-    last.Ends += 1 + (-past & last.PlanarAt);
+    last.Ends += 1;
     last.StartsAt &= past - 1;
     last.PlanarAt &= past - 1;
     Raise(last, M, -past);
@@ -319,9 +323,8 @@ struct _Largest {
 // a chunk's starts and flat edges at the largest either follow those of the
 // chunks before (no edge of its own went beyond the largest) or replace
 // them; the starts at of a chunk begin at kUntaken to tell which. The
-// totals of starts and flat edges (below plus at) and of ends and flat
-// edges (ends plus flat at) only add up, so the joined bin is what one pass
-// gives.
+// totals of starts and flat edges and of ends and flat edges only add up,
+// so the joined bin is what one pass gives.
 struct _ChunkedBins {
   enum : int32_t { kUntaken = 1 << 28 };
 
@@ -361,16 +364,12 @@ struct _ChunkedBins {
   // before it.
   static void Join(_Bin *total, _Mark *touched, int bin, const _Bin &chunk)
   {
-    const int32_t starts = chunk.StartsBelow + chunk.StartsAt + chunk.PlanarAt - kUntaken;
-    const int32_t ends = chunk.Ends + chunk.PlanarAt;
-    if (starts + ends == 0)
+    if (chunk.Starts + chunk.Ends == 0)
       return;
     const bool follows = chunk.StartsAt >= kUntaken;
     const int32_t at = follows ? total->StartsAt + chunk.StartsAt - kUntaken : chunk.StartsAt;
     const int32_t planar = follows ? total->PlanarAt + chunk.PlanarAt : chunk.PlanarAt;
-    const int32_t allStarts = total->StartsBelow + total->StartsAt + total->PlanarAt + starts;
-    const int32_t allEnds = total->Ends + total->PlanarAt + ends;
-    *total = {allStarts - at - planar, allEnds - planar, at, planar, chunk.Largest};
+    *total = {total->Starts + chunk.Starts, total->Ends + chunk.Ends, at, planar, chunk.Largest};
     touched[bin] = (_Mark)1;
   }
 
@@ -704,11 +703,11 @@ struct _Builder {
     for (int word = 0; word < _AxisBins::kWords; word++)
       for (uint64_t bits = bins.TouchedWord(word); bits; bits &= bits - 1) {
         _Bin &bin = bins.Bins[(size_t)(word * 64 + __builtin_ctzll(bits))];
-        nb += bin.StartsBelow;
+        // The bin's plane has its starts below it and its ends not above.
+        const int32_t at = bin.StartsAt + bin.PlanarAt;
+        AddCandidate(count++, bin.Largest, nb + bin.Starts - at, na - bin.Ends + bin.PlanarAt);
+        nb += bin.Starts;
         na -= bin.Ends;
-        AddCandidate(count++, bin.Largest, nb, na);
-        nb += bin.StartsAt + bin.PlanarAt;
-        na -= bin.PlanarAt;
         bin = _Bin{};
       }
     memset(bins.Touched, 0, sizeof bins.Touched);
@@ -2583,8 +2582,12 @@ void _Y3dKDTree_CountBins(const Y3dKDPrimitiveBox *boxes, int64_t n, const float
   }
   for (int b = 0; b < kBins; b++) {
     const _Bin &bin = counted.Bins[(size_t)b];
-    bins[b] = {bin.StartsBelow, bin.Ends,    bin.StartsAt,
-               bin.PlanarAt,    bin.Largest, (int32_t)counted.Touched[b]};
+    bins[b] = {bin.Starts - bin.StartsAt - bin.PlanarAt,
+               bin.Ends - bin.PlanarAt,
+               bin.StartsAt,
+               bin.PlanarAt,
+               bin.Largest,
+               (int32_t)counted.Touched[b]};
   }
 }
 
