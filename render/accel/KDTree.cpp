@@ -56,12 +56,14 @@ struct _BoundEdge {
 // StartsAt and PlanarAt; the starts below that position are Starts less
 // both, and the ends Ends less PlanarAt (a flat edge is one of each). An
 // edge then moves only what it changes at the largest, beside its total.
+// A bin no edge fell in has no largest position (-infinity), which every
+// finite position is beyond.
 struct _Bin {
-  int32_t Starts;
-  int32_t Ends;
-  int32_t StartsAt;
-  int32_t PlanarAt;
-  float Largest;
+  int32_t Starts = 0;
+  int32_t Ends = 0;
+  int32_t StartsAt = 0;
+  int32_t PlanarAt = 0;
+  float Largest = -std::numeric_limits<float>::infinity();
 };
 
 // A node of the searches' copy, in the exported nodes' order: the split
@@ -240,9 +242,11 @@ struct _AxisBins {
   }
 
   // The bin, marked; fresh is 1 when no edge had fallen in it before.
-  [[gnu::always_inline]] _Bin &Touch(int bin, int32_t *fresh)
+  // Where every position is finite (finite), the bin's largest tells that:
+  // any position is beyond a fresh bin's, and fresh is 0.
+  template <bool finite> [[gnu::always_inline]] _Bin &Touch(int bin, int32_t *fresh)
   {
-    *fresh = Touched[bin] ^ 1;
+    *fresh = finite ? 0 : Touched[bin] ^ 1;
     Touched[bin] = (_Mark)1;
     return Bins[(size_t)bin];
   }
@@ -276,13 +280,30 @@ struct _AxisBins {
   // it (or the bin's first) becomes the largest, the edges at the old
   // largest then below it (none left at it but a start that is the new
   // largest); a flat edge at or beyond it only joins those at it.
-  [[gnu::always_inline]] void Add(float m, float M) { AddIn(m, M, BinOf(m), BinOf(M)); }
+  [[gnu::always_inline]] void Add(float m, float M) { AddIn<false>(m, M, BinOf(m), BinOf(M)); }
 
-  // Add with the bins of m and M given (as BinOf gives them).
+  // Adds the n boxes in order.
+  void Count(const Y3dKDPrimitiveBox *boxes, int64_t n, int a)
+  {
+    bool finite = true;
+    for (int64_t i = 0; i < n; i++)
+      finite &= std::isfinite(boxes[i].Min[a]) & std::isfinite(boxes[i].Max[a]);
+    if (finite) {
+      for (int64_t i = 0; i < n; i++)
+        AddIn<true>(boxes[i].Min[a], boxes[i].Max[a], BinOf(boxes[i].Min[a]), BinOf(boxes[i].Max[a]));
+    } else {
+      for (int64_t i = 0; i < n; i++)
+        Add(boxes[i].Min[a], boxes[i].Max[a]);
+    }
+  }
+
+  // Add with the bins of m and M given (as BinOf gives them); finite where
+  // m and M are (Touch).
+  template <bool finite>
   [[gnu::always_inline]] void AddIn(float m, float M, int binOfMin, int binOfMax)
   {
     int32_t fresh;
-    _Bin &first = Touch(binOfMin, &fresh);
+    _Bin &first = Touch<finite>(binOfMin, &fresh);
     first.Starts += 1;
     if (m == M) {
       const int32_t at = fresh | (m >= first.Largest);
@@ -297,7 +318,7 @@ struct _AxisBins {
     first.StartsAt = (first.StartsAt & keep) + beyond + same;
     first.PlanarAt &= keep;
     Raise(first, m, -beyond);
-    _Bin &last = Touch(binOfMax, &fresh);
+    _Bin &last = Touch<finite>(binOfMax, &fresh);
     const int32_t past = fresh | (M > last.Largest);
     last.Ends += 1;
     last.StartsAt &= past - 1;
@@ -721,8 +742,7 @@ struct _Builder {
                   int a, _Split *best, float emptyBonus)
   {
     Axes[a].Start(lo, hi, a);
-    for (int64_t i = 0; i < n; i++)
-      Axes[a].Add(boxes[i].Min[a], boxes[i].Max[a]);
+    Axes[a].Count(boxes, n, a);
     return SweepBins(n, lo, hi, a, best, emptyBonus);
   }
 
@@ -740,7 +760,8 @@ struct _Builder {
   std::unique_ptr<std::array<int16_t, 8>[]> BoxBins;
   int64_t BoxBinsRoom = 0;
 
-  void BinBoxes(const Y3dKDPrimitiveBox *boxes, int64_t n)
+  // Makes BoxBins; whether every box's bounds on the three axes are finite.
+  bool BinBoxes(const Y3dKDPrimitiveBox *boxes, int64_t n)
   {
     if (BoxBinsRoom < n) {
       BoxBins.reset(new std::array<int16_t, 8>[(size_t)n]);
@@ -754,9 +775,17 @@ struct _Builder {
       const __m128 f = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(x), lo), scale);
       return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(f, zero), most));
     };
-    for (int64_t i = 0; i < n; i++)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 largest = _mm_set1_ps(std::numeric_limits<float>::max());
+    __m128 finite = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    for (int64_t i = 0; i < n; i++) {
+      const __m128 m = _mm_loadu_ps(boxes[i].Min), M = _mm_loadu_ps(boxes[i].Max);
+      finite = _mm_and_ps(finite, _mm_cmple_ps(_mm_and_ps(m, magnitude), largest));
+      finite = _mm_and_ps(finite, _mm_cmple_ps(_mm_and_ps(M, magnitude), largest));
       _mm_storeu_si128((__m128i *)BoxBins[(size_t)i].data(),
                        _mm_packs_epi32(bins(boxes[i].Min), bins(boxes[i].Max)));
+    }
+    return (_mm_movemask_ps(finite) & 7) == 7;
   }
 
   // The three axes binned one after the other, each in a pass of its own
@@ -768,11 +797,17 @@ struct _Builder {
   {
     for (int a = 0; a < 3; a++)
       Axes[a].Start(lo, hi, a);
-    BinBoxes(boxes, n);
+    const bool finite = BinBoxes(boxes, n);
     for (int a = 0; a < 3; a++) {
       const std::array<int16_t, 8> *bins = BoxBins.get();
-      for (int64_t i = 0; i < n; i++)
-        Axes[a].AddIn(boxes[i].Min[a], boxes[i].Max[a], bins[i][a], bins[i][4 + a]);
+      _AxisBins &axis = Axes[a];
+      if (finite) {
+        for (int64_t i = 0; i < n; i++)
+          axis.AddIn<true>(boxes[i].Min[a], boxes[i].Max[a], bins[i][a], bins[i][4 + a]);
+      } else {
+        for (int64_t i = 0; i < n; i++)
+          axis.AddIn<false>(boxes[i].Min[a], boxes[i].Max[a], bins[i][a], bins[i][4 + a]);
+      }
       axes->AddsUp[a] = SweepBins(n, lo, hi, a, &axes->Best[a], emptyBonus);
     }
   }
@@ -2573,8 +2608,7 @@ void _Y3dKDTree_CountBins(const Y3dKDPrimitiveBox *boxes, int64_t n, const float
   _AxisBins counted;
   counted.Start(lo, hi, axis);
   if (chunk <= 0) {
-    for (int64_t i = 0; i < n; i++)
-      counted.Add(boxes[i].Min[axis], boxes[i].Max[axis]);
+    counted.Count(boxes, n, axis);
   } else {
     _AxisBins *out[3] = {};
     out[axis] = &counted;
@@ -2582,12 +2616,14 @@ void _Y3dKDTree_CountBins(const Y3dKDPrimitiveBox *boxes, int64_t n, const float
   }
   for (int b = 0; b < kBins; b++) {
     const _Bin &bin = counted.Bins[(size_t)b];
+    // A bin no edge fell in is handed out as zeros.
+    const bool marked = counted.Touched[b];
     bins[b] = {bin.Starts - bin.StartsAt - bin.PlanarAt,
                bin.Ends - bin.PlanarAt,
                bin.StartsAt,
                bin.PlanarAt,
-               bin.Largest,
-               (int32_t)counted.Touched[b]};
+               marked ? bin.Largest : 0.0f,
+               (int32_t)marked};
   }
 }
 
