@@ -282,13 +282,26 @@ struct _AxisBins {
   // largest); a flat edge at or beyond it only joins those at it.
   [[gnu::always_inline]] void Add(float m, float M) { AddIn<false>(m, M, BinOf(m), BinOf(M)); }
 
+  // finite (a lane per axis, all ones while every bound so far is finite),
+  // its lanes cleared where the box has a bound that is not.
+  [[gnu::always_inline]] static __m128 Finite(__m128 finite, const Y3dKDPrimitiveBox &box)
+  {
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 largest = _mm_set1_ps(std::numeric_limits<float>::max());
+    const __m128 m = _mm_loadu_ps(box.Min), M = _mm_loadu_ps(box.Max);
+    finite = _mm_and_ps(finite, _mm_cmple_ps(_mm_and_ps(m, magnitude), largest));
+    return _mm_and_ps(finite, _mm_cmple_ps(_mm_and_ps(M, magnitude), largest));
+  }
+  static __m128 AllFinite() { return _mm_castsi128_ps(_mm_set1_epi32(-1)); }
+  static bool FiniteAxes(__m128 finite) { return (_mm_movemask_ps(finite) & 7) == 7; }
+
   // Adds the n boxes in order.
   void Count(const Y3dKDPrimitiveBox *boxes, int64_t n, int a)
   {
-    bool finite = true;
+    __m128 lanes = AllFinite();
     for (int64_t i = 0; i < n; i++)
-      finite &= std::isfinite(boxes[i].Min[a]) & std::isfinite(boxes[i].Max[a]);
-    if (finite) {
+      lanes = Finite(lanes, boxes[i]);
+    if (FiniteAxes(lanes)) {
       for (int64_t i = 0; i < n; i++)
         AddIn<true>(boxes[i].Min[a], boxes[i].Max[a], BinOf(boxes[i].Min[a]), BinOf(boxes[i].Max[a]));
     } else {
@@ -775,17 +788,13 @@ struct _Builder {
       const __m128 f = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(x), lo), scale);
       return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(f, zero), most));
     };
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 largest = _mm_set1_ps(std::numeric_limits<float>::max());
-    __m128 finite = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    __m128 finite = _AxisBins::AllFinite();
     for (int64_t i = 0; i < n; i++) {
-      const __m128 m = _mm_loadu_ps(boxes[i].Min), M = _mm_loadu_ps(boxes[i].Max);
-      finite = _mm_and_ps(finite, _mm_cmple_ps(_mm_and_ps(m, magnitude), largest));
-      finite = _mm_and_ps(finite, _mm_cmple_ps(_mm_and_ps(M, magnitude), largest));
+      finite = _AxisBins::Finite(finite, boxes[i]);
       _mm_storeu_si128((__m128i *)BoxBins[(size_t)i].data(),
                        _mm_packs_epi32(bins(boxes[i].Min), bins(boxes[i].Max)));
     }
-    return (_mm_movemask_ps(finite) & 7) == 7;
+    return _AxisBins::FiniteAxes(finite);
   }
 
   // The three axes binned one after the other, each in a pass of its own
