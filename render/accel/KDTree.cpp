@@ -265,13 +265,12 @@ struct _AxisBins {
   }
 
   // The largest position of a bin: x where take is all ones, else its own.
+  // Stored as a float (bit_cast rather than memcpy, whose store may alias
+  // anything): the counting loop then keeps the bins' address in a register.
   [[gnu::always_inline]] static void Raise(_Bin &bin, float x, int32_t take)
   {
-    uint32_t bits, old;
-    memcpy(&bits, &x, sizeof bits);
-    memcpy(&old, &bin.Largest, sizeof old);
-    bits = (bits & (uint32_t)take) | (old & ~(uint32_t)take);
-    memcpy(&bin.Largest, &bits, sizeof bits);
+    const uint32_t bits = std::bit_cast<uint32_t>(x), old = std::bit_cast<uint32_t>(bin.Largest);
+    bin.Largest = std::bit_cast<float>((bits & (uint32_t)take) | (old & ~(uint32_t)take));
   }
 
   // Counts a primitive spanning m .. M on the axis. Whether an edge is
