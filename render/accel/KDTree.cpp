@@ -50,12 +50,20 @@ struct _BoundEdge {
 };
 
 // A bin's counts; whether any edge fell in it its axis's Touched mark says.
+// Starts counts every start and flat edge that fell in it, Ends every end
+// and flat edge: totals that only add up, whatever the edges' order. Of
+// those, the starts and the flat edges at its largest position so far are
+// StartsAt and PlanarAt; the starts below that position are Starts less
+// both, and the ends Ends less PlanarAt (a flat edge is one of each). An
+// edge then moves only what it changes at the largest, beside its total.
+// A bin no edge fell in has no largest position (-infinity), which every
+// finite position is beyond.
 struct _Bin {
-  int32_t StartsBelow;
-  int32_t Ends;
-  int32_t StartsAt;
-  int32_t PlanarAt;
-  float Largest;
+  int32_t Starts = 0;
+  int32_t Ends = 0;
+  int32_t StartsAt = 0;
+  int32_t PlanarAt = 0;
+  float Largest = -std::numeric_limits<float>::infinity();
 };
 
 // A node of the searches' copy, in the exported nodes' order: the split
@@ -234,9 +242,11 @@ struct _AxisBins {
   }
 
   // The bin, marked; fresh is 1 when no edge had fallen in it before.
-  [[gnu::always_inline]] _Bin &Touch(int bin, int32_t *fresh)
+  // Where every position is finite (finite), the bin's largest tells that:
+  // any position is beyond a fresh bin's, and fresh is 0.
+  template <bool finite> [[gnu::always_inline]] _Bin &Touch(int bin, int32_t *fresh)
   {
-    *fresh = Touched[bin] ^ 1;
+    *fresh = finite ? 0 : Touched[bin] ^ 1;
     Touched[bin] = (_Mark)1;
     return Bins[(size_t)bin];
   }
@@ -255,47 +265,74 @@ struct _AxisBins {
   }
 
   // The largest position of a bin: x where take is all ones, else its own.
+  // Stored as a float (bit_cast rather than memcpy, whose store may alias
+  // anything): the counting loop then keeps the bins' address in a register.
   [[gnu::always_inline]] static void Raise(_Bin &bin, float x, int32_t take)
   {
-    uint32_t bits, old;
-    memcpy(&bits, &x, sizeof bits);
-    memcpy(&old, &bin.Largest, sizeof old);
-    bits = (bits & (uint32_t)take) | (old & ~(uint32_t)take);
-    memcpy(&bin.Largest, &bits, sizeof bits);
+    const uint32_t bits = std::bit_cast<uint32_t>(x), old = std::bit_cast<uint32_t>(bin.Largest);
+    bin.Largest = std::bit_cast<float>((bits & (uint32_t)take) | (old & ~(uint32_t)take));
   }
 
   // Counts a primitive spanning m .. M on the axis. Whether an edge is
   // beyond, at or below its bin's largest so far cannot be foretold, so
   // the counts are moved by masks rather than by branches: an edge beyond
   // it (or the bin's first) becomes the largest, the edges at the old
-  // largest counted below.
-  [[gnu::always_inline]] void Add(float m, float M) { AddIn(m, M, BinOf(m), BinOf(M)); }
+  // largest then below it (none left at it but a start that is the new
+  // largest); a flat edge at or beyond it only joins those at it.
+  [[gnu::always_inline]] void Add(float m, float M) { AddIn<false>(m, M, BinOf(m), BinOf(M)); }
 
-  // Add with the bins of m and M given (as BinOf gives them).
+  // finite (a lane per axis, all ones while every bound so far is finite),
+  // its lanes cleared where the box has a bound that is not.
+  [[gnu::always_inline]] static __m128 Finite(__m128 finite, const Y3dKDPrimitiveBox &box)
+  {
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 largest = _mm_set1_ps(std::numeric_limits<float>::max());
+    const __m128 m = _mm_loadu_ps(box.Min), M = _mm_loadu_ps(box.Max);
+    finite = _mm_and_ps(finite, _mm_cmple_ps(_mm_and_ps(m, magnitude), largest));
+    return _mm_and_ps(finite, _mm_cmple_ps(_mm_and_ps(M, magnitude), largest));
+  }
+  static __m128 AllFinite() { return _mm_castsi128_ps(_mm_set1_epi32(-1)); }
+  static bool FiniteAxes(__m128 finite) { return (_mm_movemask_ps(finite) & 7) == 7; }
+
+  // Adds the n boxes in order.
+  void Count(const Y3dKDPrimitiveBox *boxes, int64_t n, int a)
+  {
+    __m128 lanes = AllFinite();
+    for (int64_t i = 0; i < n; i++)
+      lanes = Finite(lanes, boxes[i]);
+    if (FiniteAxes(lanes)) {
+      for (int64_t i = 0; i < n; i++)
+        AddIn<true>(boxes[i].Min[a], boxes[i].Max[a], BinOf(boxes[i].Min[a]), BinOf(boxes[i].Max[a]));
+    } else {
+      for (int64_t i = 0; i < n; i++)
+        Add(boxes[i].Min[a], boxes[i].Max[a]);
+    }
+  }
+
+  // Add with the bins of m and M given (as BinOf gives them); finite where
+  // m and M are (Touch).
+  template <bool finite>
   [[gnu::always_inline]] void AddIn(float m, float M, int binOfMin, int binOfMax)
   {
     int32_t fresh;
-    _Bin &first = Touch(binOfMin, &fresh);
+    _Bin &first = Touch<finite>(binOfMin, &fresh);
+    first.Starts += 1;
     if (m == M) {
       const int32_t at = fresh | (m >= first.Largest);
       Raise(first, m, -at);
       first.PlanarAt += at;
-      first.StartsBelow += 1 - at;
-      first.Ends += 1 - at;
+      first.Ends += 1;
       return;
     }
     const int32_t beyond = fresh | (m > first.Largest);
     const int32_t same = (1 - beyond) & (m == first.Largest);
     const int32_t keep = beyond - 1;
-    first.StartsBelow += (-beyond & (first.StartsAt + first.PlanarAt)) + (1 - beyond - same);
-    first.Ends += -beyond & first.PlanarAt;
     first.StartsAt = (first.StartsAt & keep) + beyond + same;
     first.PlanarAt &= keep;
     Raise(first, m, -beyond);
-    _Bin &last = Touch(binOfMax, &fresh);
+    _Bin &last = Touch<finite>(binOfMax, &fresh);
     const int32_t past = fresh | (M > last.Largest);
-    last.StartsBelow += -past & (last.StartsAt + last.PlanarAt);
-    last.Ends += 1 + (-past & last.PlanarAt);
+    last.Ends += 1;
     last.StartsAt &= past - 1;
     last.PlanarAt &= past - 1;
     Raise(last, M, -past);
@@ -319,9 +356,8 @@ struct _Largest {
 // a chunk's starts and flat edges at the largest either follow those of the
 // chunks before (no edge of its own went beyond the largest) or replace
 // them; the starts at of a chunk begin at kUntaken to tell which. The
-// totals of starts and flat edges (below plus at) and of ends and flat
-// edges (ends plus flat at) only add up, so the joined bin is what one pass
-// gives.
+// totals of starts and flat edges and of ends and flat edges only add up,
+// so the joined bin is what one pass gives.
 struct _ChunkedBins {
   enum : int32_t { kUntaken = 1 << 28 };
 
@@ -361,16 +397,12 @@ struct _ChunkedBins {
   // before it.
   static void Join(_Bin *total, _Mark *touched, int bin, const _Bin &chunk)
   {
-    const int32_t starts = chunk.StartsBelow + chunk.StartsAt + chunk.PlanarAt - kUntaken;
-    const int32_t ends = chunk.Ends + chunk.PlanarAt;
-    if (starts + ends == 0)
+    if (chunk.Starts + chunk.Ends == 0)
       return;
     const bool follows = chunk.StartsAt >= kUntaken;
     const int32_t at = follows ? total->StartsAt + chunk.StartsAt - kUntaken : chunk.StartsAt;
     const int32_t planar = follows ? total->PlanarAt + chunk.PlanarAt : chunk.PlanarAt;
-    const int32_t allStarts = total->StartsBelow + total->StartsAt + total->PlanarAt + starts;
-    const int32_t allEnds = total->Ends + total->PlanarAt + ends;
-    *total = {allStarts - at - planar, allEnds - planar, at, planar, chunk.Largest};
+    *total = {total->Starts + chunk.Starts, total->Ends + chunk.Ends, at, planar, chunk.Largest};
     touched[bin] = (_Mark)1;
   }
 
@@ -704,11 +736,11 @@ struct _Builder {
     for (int word = 0; word < _AxisBins::kWords; word++)
       for (uint64_t bits = bins.TouchedWord(word); bits; bits &= bits - 1) {
         _Bin &bin = bins.Bins[(size_t)(word * 64 + __builtin_ctzll(bits))];
-        nb += bin.StartsBelow;
+        // The bin's plane has its starts below it and its ends not above.
+        const int32_t at = bin.StartsAt + bin.PlanarAt;
+        AddCandidate(count++, bin.Largest, nb + bin.Starts - at, na - bin.Ends + bin.PlanarAt);
+        nb += bin.Starts;
         na -= bin.Ends;
-        AddCandidate(count++, bin.Largest, nb, na);
-        nb += bin.StartsAt + bin.PlanarAt;
-        na -= bin.PlanarAt;
         bin = _Bin{};
       }
     memset(bins.Touched, 0, sizeof bins.Touched);
@@ -722,8 +754,7 @@ struct _Builder {
                   int a, _Split *best, float emptyBonus)
   {
     Axes[a].Start(lo, hi, a);
-    for (int64_t i = 0; i < n; i++)
-      Axes[a].Add(boxes[i].Min[a], boxes[i].Max[a]);
+    Axes[a].Count(boxes, n, a);
     return SweepBins(n, lo, hi, a, best, emptyBonus);
   }
 
@@ -741,7 +772,8 @@ struct _Builder {
   std::unique_ptr<std::array<int16_t, 8>[]> BoxBins;
   int64_t BoxBinsRoom = 0;
 
-  void BinBoxes(const Y3dKDPrimitiveBox *boxes, int64_t n)
+  // Makes BoxBins; whether every box's bounds on the three axes are finite.
+  bool BinBoxes(const Y3dKDPrimitiveBox *boxes, int64_t n)
   {
     if (BoxBinsRoom < n) {
       BoxBins.reset(new std::array<int16_t, 8>[(size_t)n]);
@@ -755,9 +787,13 @@ struct _Builder {
       const __m128 f = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(x), lo), scale);
       return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(f, zero), most));
     };
-    for (int64_t i = 0; i < n; i++)
+    __m128 finite = _AxisBins::AllFinite();
+    for (int64_t i = 0; i < n; i++) {
+      finite = _AxisBins::Finite(finite, boxes[i]);
       _mm_storeu_si128((__m128i *)BoxBins[(size_t)i].data(),
                        _mm_packs_epi32(bins(boxes[i].Min), bins(boxes[i].Max)));
+    }
+    return _AxisBins::FiniteAxes(finite);
   }
 
   // The three axes binned one after the other, each in a pass of its own
@@ -769,11 +805,17 @@ struct _Builder {
   {
     for (int a = 0; a < 3; a++)
       Axes[a].Start(lo, hi, a);
-    BinBoxes(boxes, n);
+    const bool finite = BinBoxes(boxes, n);
     for (int a = 0; a < 3; a++) {
       const std::array<int16_t, 8> *bins = BoxBins.get();
-      for (int64_t i = 0; i < n; i++)
-        Axes[a].AddIn(boxes[i].Min[a], boxes[i].Max[a], bins[i][a], bins[i][4 + a]);
+      _AxisBins &axis = Axes[a];
+      if (finite) {
+        for (int64_t i = 0; i < n; i++)
+          axis.AddIn<true>(boxes[i].Min[a], boxes[i].Max[a], bins[i][a], bins[i][4 + a]);
+      } else {
+        for (int64_t i = 0; i < n; i++)
+          axis.AddIn<false>(boxes[i].Min[a], boxes[i].Max[a], bins[i][a], bins[i][4 + a]);
+      }
       axes->AddsUp[a] = SweepBins(n, lo, hi, a, &axes->Best[a], emptyBonus);
     }
   }
@@ -2574,8 +2616,7 @@ void _Y3dKDTree_CountBins(const Y3dKDPrimitiveBox *boxes, int64_t n, const float
   _AxisBins counted;
   counted.Start(lo, hi, axis);
   if (chunk <= 0) {
-    for (int64_t i = 0; i < n; i++)
-      counted.Add(boxes[i].Min[axis], boxes[i].Max[axis]);
+    counted.Count(boxes, n, axis);
   } else {
     _AxisBins *out[3] = {};
     out[axis] = &counted;
@@ -2583,8 +2624,14 @@ void _Y3dKDTree_CountBins(const Y3dKDPrimitiveBox *boxes, int64_t n, const float
   }
   for (int b = 0; b < kBins; b++) {
     const _Bin &bin = counted.Bins[(size_t)b];
-    bins[b] = {bin.StartsBelow, bin.Ends,    bin.StartsAt,
-               bin.PlanarAt,    bin.Largest, (int32_t)counted.Touched[b]};
+    // A bin no edge fell in is handed out as zeros.
+    const bool marked = counted.Touched[b];
+    bins[b] = {bin.Starts - bin.StartsAt - bin.PlanarAt,
+               bin.Ends - bin.PlanarAt,
+               bin.StartsAt,
+               bin.PlanarAt,
+               marked ? bin.Largest : 0.0f,
+               (int32_t)marked};
   }
 }
 

@@ -388,6 +388,8 @@ TEST(KDTreeBuild, SameTreeAsTheReference)
 // largest so far), in chunks of every size from one box to the whole list.
 TEST(KDTreeBuild, ChunkedBinsAsOnePass)
 {
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const float kInf = std::numeric_limits<float>::infinity();
   const float lo[4] = {-1, -1, -1, 0}, hi[4] = {1, 1, 1, 0};
   const float width = 2.0f / 1024;
   std::vector<float> positions = {-0.0f, 0.0f, width, -width, 1, -1, 2, -2};
@@ -411,6 +413,11 @@ TEST(KDTreeBuild, ChunkedBinsAsOnePass)
     // chunk leaves +0 the largest, then a start at -0 that leaves it so.
     {"a later chunk's flat edge at the other zero", 0, 0, 0,
      {{-0.0f, -0.0f}, {0.5f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {-0.0f, 0.5f}, {0.5f, 0.5f}}},
+    // Bounds that are not finite: a NaN, beyond nothing, is the first edge
+    // of the lowest bin and then its largest; infinities in the end bins.
+    {"bounds that are not finite", 0, 0, 0,
+     {{kNaN, 0.5f}, {-kInf, -kInf}, {-kInf, 0.25f}, {kNaN, kNaN}, {0.25f, kInf}, {kInf, kInf},
+      {0.0f, 0.5f}}},
   };
   for (const auto &c : cases) {
     uint32_t state = c.Seed;
