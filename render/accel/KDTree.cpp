@@ -2405,6 +2405,19 @@ template <Search S>
                         *above = aboveLeaf ? nullptr : kd->Search + (flags >> kAboveShift);
       const uint32_t aboveFirst = flags >> firstShift,
                      aboveCount = (flags >> kAboveCountShift) & countMask;
+      // The child below follows this node, mostly in its cache line: where it
+      // is an inner node, what its child above starts with (that child's
+      // node, or the first block of a leaf kept in it) is asked for now, a
+      // step before a closest-hit walk may need it. Shadow rays, which mostly
+      // stop early, leave it: there it costs more than it saves.
+      if constexpr (S != Search::Shadow) {
+        if (const uint32_t next = below->Flags; (next & 3) != 3) {
+          if (!(next & kAboveLeaf))
+            _mm_prefetch((const char *)(kd->Search + (next >> kAboveShift)), _MM_HINT_T0);
+          else if ((next >> kAboveCountShift) & countMask)
+            _mm_prefetch((const char *)(kd->Blocks + (next >> firstShift)), _MM_HINT_T0);
+        }
+      }
       const float in = stack[en].Point[a], out = stack[ex].Point[a];
       bool toBelow, toAbove;
       if (d[a] == 0) {
