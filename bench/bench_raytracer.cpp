@@ -5,8 +5,9 @@
 // accelerators are made by a first frame before the timing; later frames
 // have no changes to take). Beside it Embree 3 casts the same primary rays
 // and, from every hit, the same shadow ray toward the light, on as many
-// threads, in the same run, once in scan order and once in the frame's own
-// shuffled pixel order. Each side also counts the processor time of the
+// threads, in the same run, once in scan order (the frame, which no window
+// shows, takes its pixels in scan order too) and once in the shuffled pixel
+// order of the renderer's tables that a watched frame takes. Each side also counts the processor time of the
 // whole process per frame (all threads), which a machine shared with other
 // work disturbs less than the wall time; the run ends with a summary of
 // ours / Embree for both, medians of the repetitions.

@@ -2,7 +2,8 @@
 // the intersection functions, finds the material the camera stands in and
 // starts one worker per processor; the workers trace the image
 // progressively, coarse blocks first in a shuffled order, then refine it in
-// further anti-aliasing passes, and the last one ends the frame.
+// further anti-aliasing passes, and the last one ends the frame. A frame no
+// window shows while it renders takes its pixels in scan order instead.
 #include "RendererInternal.h"
 
 #include "yrender/RayTrace.h"
@@ -168,10 +169,50 @@ Y3dMaterial *_FindCameraMedium(Y3dRayTracer *t, Y3dRayTracerThread *first)
   return _Y3dRayTracer_ProbeMedium(state, probe, &first->PrimaryRay, &first->Hit, at);
 }
 
-// The order table in use: the progressive one when present.
-const Y3dPixelPosition *_Order(const Y3dRenderer *r)
+// Whether a window shows the frame while it renders: only an application
+// window has the progress display that hands it the image in progress. A
+// frame nobody watches shows nothing until it ends, so the order of its
+// pixels is the loop's own choice.
+bool _Watched(void *window)
 {
-  return r->BlockGrid ? r->BlockGrid : r->FullGrid;
+  return Y3dpWindow_ProgressTimer(window) != nullptr;
+}
+
+// Scan order of a frame nobody watches: bands of kTileHeight rows top to
+// bottom, each in tiles of kTileWidth columns left to right, the pixels of
+// a tile row by row (those at the right and bottom edges narrower). Rays
+// one after another then land close together and reuse the accelerator's
+// nodes and triangles in the cache, where the shuffled tables scatter
+// them over the whole picture.
+constexpr int64_t kTileWidth = 16, kTileHeight = 16;
+
+// The pixel of each entry: the progressive table when present, else the
+// full one, or scan order for a frame nobody watches.
+struct PixelOrder {
+  const Y3dPixelPosition *Table = nullptr;
+  int64_t W = 0, H = 0;
+
+  Y3dPixelPosition operator[](int64_t e) const
+  {
+    if (Table)
+      return Table[e];
+    const int64_t band = e / (W * kTileHeight), y0 = band * kTileHeight;
+    const int64_t bh = std::min(kTileHeight, H - y0);
+    const int64_t k = e - band * W * kTileHeight;
+    const int64_t x0 = k / (kTileWidth * bh) * kTileWidth;
+    const int64_t tw = std::min(kTileWidth, W - x0);
+    const int64_t m = k - x0 * bh;
+    return {x0 + m % tw, y0 + m / tw};
+  }
+};
+
+PixelOrder _Order(const Y3dRenderer *r, bool watched)
+{
+  PixelOrder o;
+  o.Table = !watched ? nullptr : r->BlockGrid ? r->BlockGrid : r->FullGrid;
+  o.W = r->ImageSpecs.Width;
+  o.H = r->ImageSpecs.Height;
+  return o;
 }
 
 // The image buffers a worker writes.
@@ -364,7 +405,7 @@ struct SeedBatch {
   YRandom States[2 * kPixels];
   int64_t First = 0, End = 0; // the entries seeded
 
-  void Use(const Y3dPixelPosition *order, int64_t e, int64_t end, int32_t pass, int32_t subFrame,
+  void Use(const PixelOrder &order, int64_t e, int64_t end, int32_t pass, int32_t subFrame,
            YRandom &first, YRandom &second)
   {
     if (e < First || e >= End) {
@@ -372,7 +413,8 @@ struct SeedBatch {
       End = std::min(e + kPixels, end);
       uint32_t seeds[2 * kPixels];
       for (int64_t k = First; k < End; k++) {
-        const uint32_t seed = _SampleSeed(order[k].X, order[k].Y, pass, subFrame);
+        const Y3dPixelPosition at = order[k];
+        const uint32_t seed = _SampleSeed(at.X, at.Y, pass, subFrame);
         seeds[2 * (k - First)] = seed;
         seeds[2 * (k - First) + 1] = seed + 1;
       }
@@ -391,7 +433,7 @@ inline uint8_t _Byte(float v)
   return b >= 255 ? 255 : (uint8_t)(int32_t)b;
 }
 
-// The pixel order is shuffled, so each pixel's buffers are far from the
+// In the tables' shuffled order each pixel's buffers are far from the
 // last one's: they are loaded this many pixels ahead, while the rays of the
 // pixels between are traced. The loads are inlined from the start: gcc
 // takes a function of nothing but prefetches for one without effects and
@@ -577,13 +619,16 @@ int Y3d_RayTrace(void *window, Y3dRenderer *r, Y3dScene *scene, Y3dTraceFunc tra
 
   _SetState(r, 0, Y3DRENDERER_HAS_WORK);
   r->PixelsDone = r->PixelsAtLastRedraw = 0;
-  // A start pixel size of 0 acts as 1, as it does for the order tables.
-  r->PixelSize = r->BlockGrid ? std::max<uint8_t>(r->GridsPixelSize, 1) : 1;
+  // A start pixel size of 0 acts as 1, as it does for the order tables. A
+  // frame nobody watches has no coarse levels to show: its first pass
+  // traces every pixel once, as the levels together do.
+  const bool watched = _Watched(window);
+  r->PixelSize = watched && r->BlockGrid ? std::max<uint8_t>(r->GridsPixelSize, 1) : 1;
   r->Pass = 0;
   r->PassesStarted = 0;
   r->PacketsInWork = 0;
   r->NextEntry = 0;
-  r->EndOfPass = r->PassCounts[0];
+  r->EndOfPass = watched ? r->PassCounts[0] : w * h;
   _SetLevel(r);
 
   Y3dRayTracer_InitThreads(window, r, scene, n);
@@ -724,8 +769,9 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
       YpExposureBytes_New(), YpExposureBytes_Free);
   int64_t start, end;
   uint64_t pixelSize;
+  const bool watched = _Watched(t->Renderer.Window);
   while (_Claim(r, c, start, end, pixelSize)) {
-    const Y3dPixelPosition *order = _Order(r);
+    const PixelOrder order = _Order(r, watched);
     const CoarserCorners kept(r, pixelSize);
     // The exposure as it stands when the packet starts: a change made while
     // the frame renders reaches the next packet, without a lock per pixel.
@@ -739,7 +785,8 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
     // The sample of entry e: its generators seeded, its two numbers drawn,
     // its primary ray made and cast, in entry order.
     auto castPrimary = [&](int64_t e, Primary &p) {
-      const int64_t x = order[e].X, y = order[e].Y;
+      const Y3dPixelPosition at = order[e];
+      const int64_t x = at.X, y = at.Y;
       seeds.Use(order, e, end, c.Pass, r->SubFrame, t->Renderer.Random, t->Renderer.Random2);
       const float r1 = (float)(YRandom_Next(&t->Renderer.Random) * kScaleB);
       const float r2 = (float)(YRandom_Next(&t->Renderer.Random) * kScaleB);
@@ -770,11 +817,14 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
     for (int64_t e = start; e < end && e < start + kCastAhead - 1; e++)
       castPrimary(e, cast[(e - start) % kCastAhead]);
     for (int64_t e = start; e < end; e++) {
-      if (e + kPrefetchAhead < end)
-        _PrefetchPixel(b, order[e + kPrefetchAhead].Y * w + order[e + kPrefetchAhead].X);
+      if (e + kPrefetchAhead < end) {
+        const Y3dPixelPosition ahead = order[e + kPrefetchAhead];
+        _PrefetchPixel(b, ahead.Y * w + ahead.X);
+      }
       if (e + kCastAhead - 1 < end)
         castPrimary(e + kCastAhead - 1, cast[(e + kCastAhead - 1 - start) % kCastAhead]);
-      const int64_t x = order[e].X, y = order[e].Y, q = y * w + x;
+      const Y3dPixelPosition at = order[e];
+      const int64_t x = at.X, y = at.Y, q = y * w + x;
       // The thread stands as the sample's own casting left it.
       Primary &p = cast[(e - start) % kCastAhead];
       Y3dRay *ray = &p.Ray;

@@ -4,6 +4,7 @@
 // dispersion, absorption and the medium stack's bound.
 #include "render/RendererTest.h"
 #include "render/TraceScene.h"
+#include "yapp/Window.h"
 #include "yrender/RayTrace.h"
 
 #include <math.h>
@@ -94,9 +95,21 @@ protected:
     SetShapes(R, shapes);
     Y3dRenderer_BuildAccelerator(R);
   }
-  int Frame(Y3dTraceFunc trace = Y3d_TraceRay)
+  // An application window, whose progress display watches its frames: they
+  // take the pixels in the order tables' order. Its timer id stands for one
+  // running already, so that the frame starts none.
+  struct Watching {
+    Y3dpWindow *Window = Y3dpWindow_New("watching", nullptr, nullptr);
+    Watching() { Window->ProgressTimer = 1; }
+    ~Watching()
+    {
+      Window->ProgressTimer = 0;
+      _Y_Delete(&Window->Window.Header);
+    }
+  };
+  int Frame(Y3dTraceFunc trace = Y3d_TraceRay, void *window = nullptr)
   {
-    const int result = Y3d_RayTrace(nullptr, R, nullptr, trace);
+    const int result = Y3d_RayTrace(window, R, nullptr, trace);
     YThreads_WaitForFinish(&R->Threads);
     return result;
   }
@@ -228,8 +241,8 @@ TEST_F(RayTrace, AntiAliasingPassesBlendToTheMean)
     EXPECT_EQ(n, 3);
 }
 
-// A progressive level begins only once the coarser one was traced: the
-// frame's first sample is held up while the other workers would move on to
+// A progressive level of a watched frame begins only once the coarser one
+// was traced: the frame's first sample is held up while the other workers would move on to
 // finer levels, and still its block fill overwrites none of their pixels.
 // Every pixel ends with its own sample (the direction of its own ray).
 TEST_F(RayTrace, ALateBlockFillOverwritesNoFinerPixel)
@@ -247,7 +260,8 @@ TEST_F(RayTrace, ALateBlockFillOverwritesNoFinerPixel)
   constexpr int64_t w = 64, h = 48;
   Image(w, h, 4);
   Scene({Shape(Square(-10, -10, 10, 10, -2), Plain)});
-  ASSERT_EQ(Frame(trace), 0);
+  const Watching watching;
+  ASSERT_EQ(Frame(trace, watching.Window), 0);
   EXPECT_EQ(R->PixelsDone, w * h);
   const float *rgba = Pixels<float>(R->ImageDraw, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32);
   for (int64_t y = 0; y < h; y++)
@@ -261,9 +275,10 @@ TEST_F(RayTrace, ALateBlockFillOverwritesNoFinerPixel)
       }
 }
 
-// Every start pixel size finishes the frame: each pixel is traced once and
-// counted, the images are swapped and every pixel ends with its own sample
-// (the direction of its own ray), also where a halving leaves a remainder.
+// Every start pixel size finishes the frame, watched or not: each pixel is
+// traced once and counted, the images are swapped and every pixel ends with
+// its own sample (the direction of its own ray), also where a halving
+// leaves a remainder.
 TEST_F(RayTrace, EveryStartPixelSizeFinishesTheFrame)
 {
   auto trace = [](Y3dRenderer *, Y3dRayTracerThread *, Y3dRay *ray, int32_t,
@@ -273,20 +288,165 @@ TEST_F(RayTrace, EveryStartPixelSizeFinishesTheFrame)
     return 1;
   };
   constexpr int64_t w = 29, h = 23;
-  for (const uint8_t start : {1, 2, 3, 4, 5, 6, 7, 8, 12, 255}) {
-    Image(w, h, start);
-    Scene({Shape(Square(-10, -10, 10, 10, -2), Plain)});
-    YpImage *back = R->RenderImage;
-    ASSERT_EQ(Frame(trace), 0);
-    EXPECT_EQ(R->PixelsDone, w * h) << (int)start;
-    EXPECT_EQ(R->ImageDraw, back) << (int)start;
-    EXPECT_EQ(R->PixelSize, 1u) << (int)start;
-    const float *rgba = Pixels<float>(back, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32);
-    std::set<std::pair<float, float>> samples;
-    for (int64_t q = 0; q < w * h; q++)
-      samples.insert({rgba[4 * q], rgba[4 * q + 1]});
-    EXPECT_EQ((int64_t)samples.size(), w * h) << (int)start;
+  const Watching watching;
+  for (void *window : {(void *)nullptr, (void *)watching.Window})
+    for (const uint8_t start : {1, 2, 3, 4, 5, 6, 7, 8, 12, 255}) {
+      Image(w, h, start);
+      Scene({Shape(Square(-10, -10, 10, 10, -2), Plain)});
+      YpImage *back = R->RenderImage;
+      ASSERT_EQ(Frame(trace, window), 0);
+      EXPECT_EQ(R->PixelsDone, w * h) << (int)start;
+      EXPECT_EQ(R->ImageDraw, back) << (int)start;
+      EXPECT_EQ(R->PixelSize, 1u) << (int)start;
+      const float *rgba = Pixels<float>(back, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32);
+      std::set<std::pair<float, float>> samples;
+      for (int64_t q = 0; q < w * h; q++)
+        samples.insert({rgba[4 * q], rgba[4 * q + 1]});
+      EXPECT_EQ((int64_t)samples.size(), w * h) << (int)start;
+    }
+}
+
+// A frame nobody watches takes its pixels in scan order, and gives the same
+// images, byte for byte, as the same frame traced in the order tables'
+// order under a watching window: display bytes, float colour, spectrum,
+// shadow and depth, with the rays jittered by their samples' numbers and
+// over several anti-aliasing passes. Every pixel is traced once per pass
+// (its sample numbers, seeded from pixel and pass, come once each and the
+// same in both orders); the images are filled with a pattern before each
+// frame, so that a pixel left out would show it.
+TEST_F(RayTrace, AFrameNobodyWatchesGivesTheImagesOfTheTablesOrder)
+{
+  using Samples = std::map<std::pair<float, float>, int>;
+  static std::mutex mutex;
+  static Samples samples;
+  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *t, Y3dRay *ray, int32_t,
+                  Y3dPixelAccumulator *acc) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      samples[{t->SampleRandom[0], t->SampleRandom[1]}]++;
+    }
+    for (int i = 0; i < acc->NumOfSamples; i++) {
+      acc->Result[i] = ray->Direction[i % 3] * (float)(i + 1) + t->SampleRandom[i % 2];
+      acc->Opacity[i] = t->SampleRandom[0];
+    }
+    acc->Shadow = t->SampleRandom[1];
+    return 1;
+  };
+  using Images = std::vector<std::vector<uint8_t>>;
+  const auto buffers = [&](YpImage *image) {
+    std::vector<YpPixelBuffer *> all = {
+        YpImage_PixelBufferByFormat(image, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 0, nullptr),
+        YpImage_PixelBufferByFormat(image, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 0, nullptr),
+        YpImage_PixelBufferByFormat(image, YpPIXEL_SPECTRALA, -1, YRESTYPE_FLOAT32, 0, nullptr),
+        YpImage_PixelBufferByFormat(R->Images[1], YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32, 0, nullptr),
+        YpImage_PixelBufferByFormat(R->Images[3], YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32, 0, nullptr)};
+    for (YpPixelBuffer *b : all)
+      EXPECT_TRUE(b && b->Data);
+    return all;
+  };
+  // A frame from images filled with the pattern: its images and samples.
+  const auto frame = [&](void *window, int32_t w, int32_t h, Samples &seen) {
+    for (YpImage *image : {R->FrameImages[0], R->FrameImages[1]})
+      for (YpPixelBuffer *b : buffers(image))
+        if (b && b->Data)
+          memset(b->Data, 0xA5, (size_t)(b->BytesPerRow * h));
+    samples.clear();
+    EXPECT_EQ(Frame(trace, window), 0);
+    seen = samples;
+    Images images;
+    for (YpPixelBuffer *b : buffers(R->ImageDraw))
+      if (b && b->Data)
+        for (int32_t y = 0; y < h; y++)
+          images.emplace_back(b->Data + y * b->BytesPerRow,
+                              b->Data + y * b->BytesPerRow + (int64_t)w * b->BytesPerPixel);
+    return images;
+  };
+  const Watching watching;
+  R->SubFrames = 2; // the rays are jittered by the samples' numbers
+  R->NumOfSpectralSamples = 16;
+  R->KeepSpectralImage = 1;
+  Y3d_RendererUpdateSpectrum(R);
+  struct Case {
+    int32_t W, H;
+    uint8_t Start;
+    int32_t Passes;
+  } cases[] = {{37, 29, 4, 1}, {37, 29, 4, 3}, {40, 33, 1, 2}, {5, 70, 3, 1}, {64, 32, 8, 2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << " from " << (int)c.Start << ", "
+                                    << c.Passes << " passes");
+    R->AntiAliasingSamples = c.Passes;
+    Image(c.W, c.H, c.Start);
+    Scene({Shape(Square(-10, -10, 10, 10, -1), Plain)}); // every ray hits it
+    Samples inTables, inScan;
+    const Images tables = frame(watching.Window, c.W, c.H, inTables);
+    const Images scan = frame(nullptr, c.W, c.H, inScan);
+    EXPECT_EQ(R->PixelsDone, (int64_t)c.W * c.H * c.Passes);
+    ASSERT_EQ(tables.size(), scan.size());
+    ASSERT_EQ(tables.size(), 5u * c.H);
+    for (size_t row = 0; row < tables.size(); row++)
+      ASSERT_TRUE(tables[row] == scan[row]) << "image " << row / c.H << " row " << row % c.H;
+    EXPECT_EQ(inTables.size(), (size_t)(c.W * c.H * c.Passes));
+    EXPECT_TRUE(inScan == inTables);
+    for (const auto &[numbers, n] : inScan)
+      ASSERT_EQ(n, 1);
   }
+}
+
+// On one worker the pixels come in the order the frame takes them: a
+// watched frame's in the progressive table's order, pass after pass (the
+// coarse corners first, each level shuffled), one nobody watches in scan
+// order, each pass from the top: bands of 16 rows, each in tiles of 16
+// columns from the left, a tile row by row, narrower at the edges.
+TEST_F(RayTrace, AFrameTakesItsPixelsInTheOrderOfItsWatching)
+{
+  static std::vector<std::array<float, 3>> traced;
+  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *, Y3dRay *ray, int32_t, Y3dPixelAccumulator *) {
+    traced.push_back({ray->Direction[0], ray->Direction[1], ray->Direction[2]});
+    return 1;
+  };
+  constexpr int32_t w = 37, h = 29, passes = 2;
+  R->TextureAnisoSamples = 0;
+  R->AntiAliasingSamples = passes; // without a sample-set table: unjittered rays
+  Image(w, h, 4);
+  Scene({Shape(Square(-10, -10, 10, 10, -1), Plain)});
+  // The pixel of each ray direction.
+  ASSERT_EQ(Y3D_OPTICS_INIT(R->Camera->OpticsClass)(nullptr, R, nullptr, R->Camera, nullptr), 0);
+  const Y3dOpticsRayFunc generate = Y3D_OPTICS_RAY(R->Camera->OpticsClass);
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::map<std::array<float, 3>, std::pair<int64_t, int64_t>> pixelOf;
+  for (int32_t y = 0; y < h; y++)
+    for (int32_t x = 0; x < w; x++) {
+      Y3dPrimaryRay primary = {};
+      generate(R, nullptr, R->Camera, identity, x, y, 0, 0, w, h, &primary);
+      pixelOf[{primary.Direction[0], primary.Direction[1], primary.Direction[2]}] = {x, y};
+    }
+  ASSERT_EQ(pixelOf.size(), (size_t)(w * h));
+  const auto order = [&](void *window) {
+    traced.clear();
+    const renderer_test::OneProcessor pinned;
+    EXPECT_EQ(Frame(trace, window), 0);
+    std::vector<std::pair<int64_t, int64_t>> pixels;
+    for (const auto &d : traced) {
+      const auto found = pixelOf.find(d);
+      EXPECT_NE(found, pixelOf.end());
+      if (found != pixelOf.end())
+        pixels.push_back(found->second);
+    }
+    return pixels;
+  };
+  std::vector<std::pair<int64_t, int64_t>> tables, scan;
+  for (int32_t pass = 0; pass < passes; pass++) {
+    for (int64_t e = 0; e < (int64_t)w * h; e++)
+      tables.push_back({R->BlockGrid[e].X, R->BlockGrid[e].Y});
+    for (int64_t y0 = 0; y0 < h; y0 += 16)
+      for (int64_t x0 = 0; x0 < w; x0 += 16)
+        for (int64_t y = y0; y < std::min<int64_t>(y0 + 16, h); y++)
+          for (int64_t x = x0; x < std::min<int64_t>(x0 + 16, w); x++)
+            scan.push_back({x, y});
+  }
+  const Watching watching;
+  EXPECT_TRUE(order(watching.Window) == tables);
+  EXPECT_TRUE(order(nullptr) == scan);
 }
 
 // Each sample draws its two numbers from the worker's generator, seeded
