@@ -1933,7 +1933,8 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   struct Counts {
     int64_t Leaves = 0, References = 0, Blocks = 0;
   };
-  constexpr int64_t kNodeChunk = 65536;
+  // Chunks small enough that every thread has a share at 100k triangles.
+  constexpr int64_t kNodeChunk = 16384;
   std::vector<Counts> chunks((size_t)((count + kNodeChunk - 1) / kNodeChunk) + 1);
   _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
     Counts &c = chunks[(size_t)(from / kNodeChunk) + 1];
@@ -1954,14 +1955,19 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   const int64_t blocks = chunks.back().Blocks;
   if (blocks > (int64_t)UINT32_MAX || chunks.back().References != references)
     return false;
-  std::vector<LeafSpan> leaves((size_t)chunks.back().Leaves);
-  // The nodes at their exported indices first.
-  std::vector<_SearchNode> full((size_t)count);
+  // The arrays below are written whole on the thread set before they are
+  // read: left uninitialised, their pages are first touched there.
+  _KDTop::Array<LeafSpan> leaves((size_t)chunks.back().Leaves);
+  // The nodes at their exported indices first; every node is kept until
+  // its parent takes it in.
+  _KDTop::Array<_SearchNode> full((size_t)count);
+  _KDTop::Array<uint8_t> kept((size_t)count);
   _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
     Counts at = chunks[(size_t)(from / kNodeChunk)];
     for (int64_t i = from; i < to; i++) {
       const Y3dKDTreeNode &node = tree->Nodes[i];
       _SearchNode &search = full[(size_t)i];
+      kept[(size_t)i] = 1;
       search.Flags = node.Flags;
       if ((node.Flags & 3) != 3) {
         search.Split = node.Split;
@@ -1983,7 +1989,6 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
       (uint32_t)std::max(32 - (int)kAboveCountShift - firstBits, (int)kMinAboveCountBits);
   const uint32_t firstShift = kAboveCountShift + countBits, countMask = (1u << countBits) - 1;
   kd->AboveFirstShift = firstShift;
-  std::vector<uint8_t> kept((size_t)count, 1);
   _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
     for (int64_t i = from; i < to; i++) {
       const uint32_t flags = tree->Nodes[i].Flags;
@@ -2006,7 +2011,7 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   });
   for (size_t c = 1; c < keptBefore.size(); c++)
     keptBefore[c] += keptBefore[c - 1];
-  std::vector<uint32_t> index((size_t)count);
+  _KDTop::Array<uint32_t> index((size_t)count);
   _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
     int64_t at = keptBefore[(size_t)(from / kNodeChunk)];
     for (int64_t i = from; i < to; i++)
@@ -2073,7 +2078,9 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
     return false;
   const std::unique_ptr<_LaneSource, decltype(&free)> ownSources(sources, &free);
   std::atomic<bool> differences(true);
-  constexpr int64_t kChunk = 65536;
+  // Chunks small enough that every thread has its share of the records'
+  // fresh pages at 100k triangles.
+  constexpr int64_t kChunk = 4096;
   _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
     bool same = true;
     for (int64_t i = from; i < to; i++) {
@@ -2668,7 +2675,8 @@ void Y3dAccelerator_BuildKDTree(Y3dAccelerator *accelerator)
     float Lo[4] = {1e30f, 1e30f, 1e30f, 0}, Hi[4] = {-1e30f, -1e30f, -1e30f, 0};
     bool Any = false;
   };
-  constexpr int64_t kChunk = 65536;
+  // Chunks small enough that every thread has its share at 100k triangles.
+  constexpr int64_t kChunk = 8192;
   std::vector<Bounds> chunks((size_t)((n + kChunk - 1) / kChunk));
   _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
     Bounds &b = chunks[(size_t)(from / kChunk)];
