@@ -1580,6 +1580,11 @@ struct _KDTop {
   // The least chunk of boxes a thread counts the bins of on its own (each
   // chunk costs a start and a join of every bin).
   enum { kLeastChunk = 512 };
+  // The least node taken wide below the root. A wide node's passes are
+  // seven jobs on the thread set, each waking its workers: a smaller node
+  // takes less time on one thread, while other threads take the nodes
+  // beside it (the root has none).
+  enum { kLeastWide = 65536 };
 
   const Y3dKDTree *Tree;
   int64_t Threshold;
@@ -1596,7 +1601,8 @@ struct _KDTop {
 
   // Builds the tree of the root's primitives on up to threads threads: the
   // top wide, one node after the other, while fewer nodes wait than there
-  // are threads; then node by node on every thread.
+  // are threads: the root, then nodes of more than kLeastWide primitives;
+  // then node by node on every thread.
   void Run(Task root, int64_t threads)
   {
     Threads = threads;
@@ -1604,7 +1610,8 @@ struct _KDTop {
     root.Index = 0;
     Waiting.push_back(std::move(root));
     while (threads > 1 && !Failed && !Waiting.empty() && (int64_t)Waiting.size() < threads &&
-           (int64_t)Waiting.front().List.size() > Threshold) {
+           (int64_t)Waiting.front().List.size() > Threshold &&
+           (Nodes.size() == 1 || (int64_t)Waiting.front().List.size() > kLeastWide)) {
       std::pop_heap(Waiting.begin(), Waiting.end());
       Task task = std::move(Waiting.back());
       Waiting.pop_back();
