@@ -1565,6 +1565,14 @@ struct _KDTop {
     int Depth = 0, Bad = 0, Index = 0;
     bool operator<(const Task &other) const { return List.size() < other.List.size(); }
   };
+  // What a thread keeps from task to task: its builder (whose bins,
+  // levels and sort room are made once, not for each subtree) and the
+  // above lists' room of its subtrees, which only grows.
+  struct Own {
+    _Builder Builder;
+    Array<int32_t> Scratch;
+    Array<Y3dKDPrimitiveBox> ScratchBoxes;
+  };
   // What a task made: a node's record (a leaf with its primitives, or a
   // split with its children's tasks), or a subtree.
   struct Outcome {
@@ -1606,6 +1614,7 @@ struct _KDTop {
   void Run(Task root, int64_t threads)
   {
     Threads = threads;
+    Own own;
     Nodes.emplace_back();
     root.Index = 0;
     Waiting.push_back(std::move(root));
@@ -1617,7 +1626,7 @@ struct _KDTop {
       Waiting.pop_back();
       Outcome o;
       try {
-        Do(&task, &o, true);
+        Do(&task, &o, &own, true);
       } catch (const std::bad_alloc &) {
         o.Failed = true;
       }
@@ -1633,6 +1642,7 @@ struct _KDTop {
   // Takes tasks until none waits and none is worked on, which could add more.
   void Work()
   {
+    Own own;
     std::unique_lock<std::mutex> lock(Mutex);
     for (;;) {
       Changed.wait(lock, [&] { return !Waiting.empty() || Working == 0; });
@@ -1645,7 +1655,7 @@ struct _KDTop {
       lock.unlock();
       Outcome o;
       try {
-        Do(&task, &o);
+        Do(&task, &o, &own);
       } catch (const std::bad_alloc &) {
         o.Failed = true;
       }
@@ -1663,11 +1673,13 @@ struct _KDTop {
   // A node of the top, taken while fewer nodes wait than there are
   // threads, has its axes binned on threads of their own and its
   // primitives divided in chunks on the thread set (wide).
-  void Do(Task *t, Outcome *o, bool wide = false) const
+  void Do(Task *t, Outcome *o, Own *own, bool wide = false) const
   {
     const int64_t n = (int64_t)t->List.size();
-    _Builder b;
+    _Builder &b = own->Builder;
     b.Tree = Tree;
+    b.LeavesAtMaxDepth = b.LeavesFromBadRefines = 0;
+    b.Failed = false;
     if (n <= Threshold) {
       o->Whole = true;
       b.Nodes = &o->Built.Nodes;
@@ -1675,10 +1687,12 @@ struct _KDTop {
       b.TieEdges.reserve(2 * kExactLimit);
       // Written before read, and mostly not reached: a third of it or less
       // is touched by most subtrees.
-      Array<int32_t> scratch((size_t)(3 * n));
-      Array<Y3dKDPrimitiveBox> scratchBoxes((size_t)(3 * n));
-      b.Build(t->List.data(), t->Boxes.data(), n, t->Lo, t->Hi, t->Depth, t->Bad, scratch.data(),
-              scratchBoxes.data(), 3 * n);
+      if (own->Scratch.size() < (size_t)(3 * n)) {
+        own->Scratch.resize((size_t)(3 * n));
+        own->ScratchBoxes.resize((size_t)(3 * n));
+      }
+      b.Build(t->List.data(), t->Boxes.data(), n, t->Lo, t->Hi, t->Depth, t->Bad,
+              own->Scratch.data(), own->ScratchBoxes.data(), 3 * n);
     } else {
       std::vector<Y3dKDTreeNode> leaf;
       b.Nodes = &leaf;
