@@ -2538,8 +2538,12 @@ void _Y3dKDTree_RefreshTriangles(Y3dKDTree *tree)
 YClass Y3dKDTree_class = {(char *)"KDTree", sizeof(_KDObject), nullptr, nullptr, 0, nullptr, 0,
                           0, 0, nullptr, 0, 0, _Init, nullptr, _Free};
 
-Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveBox *boxes,
-                           const float boundsMin[4], const float boundsMax[4])
+namespace {
+
+// Y3dKDTree_Build, with known (where given) the finiteness of each
+// triangle's corners, 1 or 0, as TriangleFinite gives it.
+Y3dKDTree *_BuildTree(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveBox *boxes,
+                      const float boundsMin[4], const float boundsMax[4], const uint8_t *known)
 {
   if (!primitives || !boxes || n <= 0 || n > INT32_MAX)
     return nullptr;
@@ -2584,11 +2588,12 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
       // go; the lists are first touched there.
       constexpr int64_t kChunk = 4096;
       std::vector<int64_t> kept((size_t)((n + kChunk - 1) / kChunk) + 1);
-      std::vector<uint8_t> finite((size_t)n);
+      std::vector<uint8_t> own(known ? 0 : (size_t)n);
+      const uint8_t *const finite = known ? known : own.data();
       _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
         int64_t count = 0;
         for (int64_t i = from; i < to; i++)
-          count += finite[(size_t)i] = TriangleFinite(primitives[i]);
+          count += known ? known[i] : (own[(size_t)i] = TriangleFinite(primitives[i]));
         kept[(size_t)(from / kChunk) + 1] = count;
       });
       for (size_t c = 1; c < kept.size(); c++)
@@ -2598,7 +2603,7 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
       _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
         int64_t at = kept[(size_t)(from / kChunk)];
         for (int64_t i = from; i < to; i++)
-          if (finite[(size_t)i]) {
+          if (finite[i]) {
             indices[(size_t)at] = (int32_t)i;
             carried[(size_t)at++] = boxes[i];
           }
@@ -2651,6 +2656,14 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
   return tree;
 }
 
+} // namespace
+
+Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveBox *boxes,
+                           const float boundsMin[4], const float boundsMax[4])
+{
+  return _BuildTree(primitives, n, boxes, boundsMin, boundsMax, nullptr);
+}
+
 void _Y3dKDTree_CountBins(const Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo,
                           const float *hi, int axis, int64_t chunk, Y3dKDBinCounts *bins)
 {
@@ -2686,9 +2699,19 @@ void Y3dAccelerator_BuildKDTree(Y3dAccelerator *accelerator)
   const int64_t n = accelerator->NumOfPrimitives;
   if (n < 1 || !accelerator->Primitives)
     return;
-  Y3dKDPrimitiveBox *boxes = (Y3dKDPrimitiveBox *)calloc((size_t)(n + 33), sizeof *boxes);
+  // Every box is written below, its unused fourth floats as zeros; the
+  // entries past the last are cleared here.
+  Y3dKDPrimitiveBox *boxes = (Y3dKDPrimitiveBox *)malloc((size_t)(n + 33) * sizeof *boxes);
   if (!boxes)
     return;
+  memset(boxes + n, 0, 33 * sizeof *boxes);
+  std::vector<uint8_t> finite;
+  try {
+    finite.resize((size_t)n);
+  } catch (const std::bad_alloc &) {
+    free(boxes);
+    return;
+  }
   // The boxes and the bounds of each chunk of triangles on the thread set,
   // the chunks' bounds then taken in order: of equal bounds (a zero of
   // either sign) the first one stays, as in one pass over all.
@@ -2704,7 +2727,9 @@ void Y3dAccelerator_BuildKDTree(Y3dAccelerator *accelerator)
     for (int64_t i = from; i < to; i++) {
       const Y3dRTriangle *tri = accelerator->Primitives[i];
       TriangleBounds(tri, boxes[i].Min, boxes[i].Max);
-      if (!TriangleFinite(tri))
+      boxes[i].Min[3] = boxes[i].Max[3] = 0;
+      finite[(size_t)i] = TriangleFinite(tri);
+      if (!finite[(size_t)i])
         continue;
       b.Any = true;
       for (int a = 0; a < 3; a++) {
@@ -2730,7 +2755,7 @@ void Y3dAccelerator_BuildKDTree(Y3dAccelerator *accelerator)
   }
   memcpy(accelerator->BBoxMin, lo, sizeof lo);
   memcpy(accelerator->BBoxMax, hi, sizeof hi);
-  Y3dKDTree *tree = Y3dKDTree_Build(accelerator->Primitives, n, boxes, lo, hi);
+  Y3dKDTree *tree = _BuildTree(accelerator->Primitives, n, boxes, lo, hi, finite.data());
   free(boxes);
   if (!tree)
     return;
