@@ -2099,10 +2099,11 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
     return false;
   const std::unique_ptr<_LaneSource, decltype(&free)> ownSources(sources, &free);
   std::atomic<bool> differences(true);
-  // Chunks small enough that every thread has its share of the records'
-  // fresh pages at 100k triangles.
-  constexpr int64_t kChunk = 4096;
-  _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+  // About 32 chunks, so that every thread has its share of the records'
+  // fresh pages, of at least 4096 records and at most a huge page of them:
+  // fewer threads then wait for the one that is setting up a page.
+  const int64_t chunk = std::clamp<int64_t>(n / 32, 4096, kHugePage / sizeof(_LaneSource));
+  _YThreads_ForEachChunk(n, chunk, [&](int64_t from, int64_t to) {
     bool same = true;
     for (int64_t i = from; i < to; i++) {
       if (!(once[(size_t)(i >> 6)] >> (i & 63) & 1))
