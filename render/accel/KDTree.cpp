@@ -1565,6 +1565,14 @@ struct _KDTop {
     int Depth = 0, Bad = 0, Index = 0;
     bool operator<(const Task &other) const { return List.size() < other.List.size(); }
   };
+  // What a thread keeps from task to task: its builder (whose bins,
+  // levels and sort room are made once, not for each subtree) and the
+  // above lists' room of its subtrees, which only grows.
+  struct Own {
+    _Builder Builder;
+    Array<int32_t> Scratch;
+    Array<Y3dKDPrimitiveBox> ScratchBoxes;
+  };
   // What a task made: a node's record (a leaf with its primitives, or a
   // split with its children's tasks), or a subtree.
   struct Outcome {
@@ -1580,6 +1588,11 @@ struct _KDTop {
   // The least chunk of boxes a thread counts the bins of on its own (each
   // chunk costs a start and a join of every bin).
   enum { kLeastChunk = 512 };
+  // The least node taken wide below the root. A wide node's passes are
+  // seven jobs on the thread set, each waking its workers: a smaller node
+  // takes less time on one thread, while other threads take the nodes
+  // beside it (the root has none).
+  enum { kLeastWide = 65536 };
 
   const Y3dKDTree *Tree;
   int64_t Threshold;
@@ -1596,21 +1609,24 @@ struct _KDTop {
 
   // Builds the tree of the root's primitives on up to threads threads: the
   // top wide, one node after the other, while fewer nodes wait than there
-  // are threads; then node by node on every thread.
+  // are threads: the root, then nodes of more than kLeastWide primitives;
+  // then node by node on every thread.
   void Run(Task root, int64_t threads)
   {
     Threads = threads;
+    Own own;
     Nodes.emplace_back();
     root.Index = 0;
     Waiting.push_back(std::move(root));
     while (threads > 1 && !Failed && !Waiting.empty() && (int64_t)Waiting.size() < threads &&
-           (int64_t)Waiting.front().List.size() > Threshold) {
+           (int64_t)Waiting.front().List.size() > Threshold &&
+           (Nodes.size() == 1 || (int64_t)Waiting.front().List.size() > kLeastWide)) {
       std::pop_heap(Waiting.begin(), Waiting.end());
       Task task = std::move(Waiting.back());
       Waiting.pop_back();
       Outcome o;
       try {
-        Do(&task, &o, true);
+        Do(&task, &o, &own, true);
       } catch (const std::bad_alloc &) {
         o.Failed = true;
       }
@@ -1626,6 +1642,7 @@ struct _KDTop {
   // Takes tasks until none waits and none is worked on, which could add more.
   void Work()
   {
+    Own own;
     std::unique_lock<std::mutex> lock(Mutex);
     for (;;) {
       Changed.wait(lock, [&] { return !Waiting.empty() || Working == 0; });
@@ -1638,7 +1655,7 @@ struct _KDTop {
       lock.unlock();
       Outcome o;
       try {
-        Do(&task, &o);
+        Do(&task, &o, &own);
       } catch (const std::bad_alloc &) {
         o.Failed = true;
       }
@@ -1656,11 +1673,13 @@ struct _KDTop {
   // A node of the top, taken while fewer nodes wait than there are
   // threads, has its axes binned on threads of their own and its
   // primitives divided in chunks on the thread set (wide).
-  void Do(Task *t, Outcome *o, bool wide = false) const
+  void Do(Task *t, Outcome *o, Own *own, bool wide = false) const
   {
     const int64_t n = (int64_t)t->List.size();
-    _Builder b;
+    _Builder &b = own->Builder;
     b.Tree = Tree;
+    b.LeavesAtMaxDepth = b.LeavesFromBadRefines = 0;
+    b.Failed = false;
     if (n <= Threshold) {
       o->Whole = true;
       b.Nodes = &o->Built.Nodes;
@@ -1668,10 +1687,12 @@ struct _KDTop {
       b.TieEdges.reserve(2 * kExactLimit);
       // Written before read, and mostly not reached: a third of it or less
       // is touched by most subtrees.
-      Array<int32_t> scratch((size_t)(3 * n));
-      Array<Y3dKDPrimitiveBox> scratchBoxes((size_t)(3 * n));
-      b.Build(t->List.data(), t->Boxes.data(), n, t->Lo, t->Hi, t->Depth, t->Bad, scratch.data(),
-              scratchBoxes.data(), 3 * n);
+      if (own->Scratch.size() < (size_t)(3 * n)) {
+        own->Scratch.resize((size_t)(3 * n));
+        own->ScratchBoxes.resize((size_t)(3 * n));
+      }
+      b.Build(t->List.data(), t->Boxes.data(), n, t->Lo, t->Hi, t->Depth, t->Bad,
+              own->Scratch.data(), own->ScratchBoxes.data(), 3 * n);
     } else {
       std::vector<Y3dKDTreeNode> leaf;
       b.Nodes = &leaf;
@@ -1933,7 +1954,8 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   struct Counts {
     int64_t Leaves = 0, References = 0, Blocks = 0;
   };
-  constexpr int64_t kNodeChunk = 65536;
+  // Chunks small enough that every thread has a share at 100k triangles.
+  constexpr int64_t kNodeChunk = 16384;
   std::vector<Counts> chunks((size_t)((count + kNodeChunk - 1) / kNodeChunk) + 1);
   _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
     Counts &c = chunks[(size_t)(from / kNodeChunk) + 1];
@@ -1954,14 +1976,19 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   const int64_t blocks = chunks.back().Blocks;
   if (blocks > (int64_t)UINT32_MAX || chunks.back().References != references)
     return false;
-  std::vector<LeafSpan> leaves((size_t)chunks.back().Leaves);
-  // The nodes at their exported indices first.
-  std::vector<_SearchNode> full((size_t)count);
+  // The arrays below are written whole on the thread set before they are
+  // read: left uninitialised, their pages are first touched there.
+  _KDTop::Array<LeafSpan> leaves((size_t)chunks.back().Leaves);
+  // The nodes at their exported indices first; every node is kept until
+  // its parent takes it in.
+  _KDTop::Array<_SearchNode> full((size_t)count);
+  _KDTop::Array<uint8_t> kept((size_t)count);
   _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
     Counts at = chunks[(size_t)(from / kNodeChunk)];
     for (int64_t i = from; i < to; i++) {
       const Y3dKDTreeNode &node = tree->Nodes[i];
       _SearchNode &search = full[(size_t)i];
+      kept[(size_t)i] = 1;
       search.Flags = node.Flags;
       if ((node.Flags & 3) != 3) {
         search.Split = node.Split;
@@ -1983,7 +2010,6 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
       (uint32_t)std::max(32 - (int)kAboveCountShift - firstBits, (int)kMinAboveCountBits);
   const uint32_t firstShift = kAboveCountShift + countBits, countMask = (1u << countBits) - 1;
   kd->AboveFirstShift = firstShift;
-  std::vector<uint8_t> kept((size_t)count, 1);
   _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
     for (int64_t i = from; i < to; i++) {
       const uint32_t flags = tree->Nodes[i].Flags;
@@ -2006,7 +2032,7 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
   });
   for (size_t c = 1; c < keptBefore.size(); c++)
     keptBefore[c] += keptBefore[c - 1];
-  std::vector<uint32_t> index((size_t)count);
+  _KDTop::Array<uint32_t> index((size_t)count);
   _YThreads_ForEachChunk(count, kNodeChunk, [&](int64_t from, int64_t to) {
     int64_t at = keptBefore[(size_t)(from / kNodeChunk)];
     for (int64_t i = from; i < to; i++)
@@ -2073,8 +2099,11 @@ bool _BuildSearch(_KDObject *kd, const int32_t *leafPrimitives, int64_t referenc
     return false;
   const std::unique_ptr<_LaneSource, decltype(&free)> ownSources(sources, &free);
   std::atomic<bool> differences(true);
-  constexpr int64_t kChunk = 65536;
-  _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+  // About 32 chunks, so that every thread has its share of the records'
+  // fresh pages, of at least 4096 records and at most a huge page of them:
+  // fewer threads then wait for the one that is setting up a page.
+  const int64_t chunk = std::clamp<int64_t>(n / 32, 4096, kHugePage / sizeof(_LaneSource));
+  _YThreads_ForEachChunk(n, chunk, [&](int64_t from, int64_t to) {
     bool same = true;
     for (int64_t i = from; i < to; i++) {
       if (!(once[(size_t)(i >> 6)] >> (i & 63) & 1))
@@ -2510,8 +2539,12 @@ void _Y3dKDTree_RefreshTriangles(Y3dKDTree *tree)
 YClass Y3dKDTree_class = {(char *)"KDTree", sizeof(_KDObject), nullptr, nullptr, 0, nullptr, 0,
                           0, 0, nullptr, 0, 0, _Init, nullptr, _Free};
 
-Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveBox *boxes,
-                           const float boundsMin[4], const float boundsMax[4])
+namespace {
+
+// Y3dKDTree_Build, with known (where given) the finiteness of each
+// triangle's corners, 1 or 0, as TriangleFinite gives it.
+Y3dKDTree *_BuildTree(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveBox *boxes,
+                      const float boundsMin[4], const float boundsMax[4], const uint8_t *known)
 {
   if (!primitives || !boxes || n <= 0 || n > INT32_MAX)
     return nullptr;
@@ -2556,11 +2589,12 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
       // go; the lists are first touched there.
       constexpr int64_t kChunk = 4096;
       std::vector<int64_t> kept((size_t)((n + kChunk - 1) / kChunk) + 1);
-      std::vector<uint8_t> finite((size_t)n);
+      std::vector<uint8_t> own(known ? 0 : (size_t)n);
+      const uint8_t *const finite = known ? known : own.data();
       _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
         int64_t count = 0;
         for (int64_t i = from; i < to; i++)
-          count += finite[(size_t)i] = TriangleFinite(primitives[i]);
+          count += known ? known[i] : (own[(size_t)i] = TriangleFinite(primitives[i]));
         kept[(size_t)(from / kChunk) + 1] = count;
       });
       for (size_t c = 1; c < kept.size(); c++)
@@ -2570,7 +2604,7 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
       _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
         int64_t at = kept[(size_t)(from / kChunk)];
         for (int64_t i = from; i < to; i++)
-          if (finite[(size_t)i]) {
+          if (finite[i]) {
             indices[(size_t)at] = (int32_t)i;
             carried[(size_t)at++] = boxes[i];
           }
@@ -2623,6 +2657,14 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
   return tree;
 }
 
+} // namespace
+
+Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveBox *boxes,
+                           const float boundsMin[4], const float boundsMax[4])
+{
+  return _BuildTree(primitives, n, boxes, boundsMin, boundsMax, nullptr);
+}
+
 void _Y3dKDTree_CountBins(const Y3dKDPrimitiveBox *boxes, int64_t n, const float *lo,
                           const float *hi, int axis, int64_t chunk, Y3dKDBinCounts *bins)
 {
@@ -2658,9 +2700,19 @@ void Y3dAccelerator_BuildKDTree(Y3dAccelerator *accelerator)
   const int64_t n = accelerator->NumOfPrimitives;
   if (n < 1 || !accelerator->Primitives)
     return;
-  Y3dKDPrimitiveBox *boxes = (Y3dKDPrimitiveBox *)calloc((size_t)(n + 33), sizeof *boxes);
+  // Every box is written below, its unused fourth floats as zeros; the
+  // entries past the last are cleared here.
+  Y3dKDPrimitiveBox *boxes = (Y3dKDPrimitiveBox *)malloc((size_t)(n + 33) * sizeof *boxes);
   if (!boxes)
     return;
+  memset(boxes + n, 0, 33 * sizeof *boxes);
+  std::vector<uint8_t> finite;
+  try {
+    finite.resize((size_t)n);
+  } catch (const std::bad_alloc &) {
+    free(boxes);
+    return;
+  }
   // The boxes and the bounds of each chunk of triangles on the thread set,
   // the chunks' bounds then taken in order: of equal bounds (a zero of
   // either sign) the first one stays, as in one pass over all.
@@ -2668,14 +2720,17 @@ void Y3dAccelerator_BuildKDTree(Y3dAccelerator *accelerator)
     float Lo[4] = {1e30f, 1e30f, 1e30f, 0}, Hi[4] = {-1e30f, -1e30f, -1e30f, 0};
     bool Any = false;
   };
-  constexpr int64_t kChunk = 65536;
+  // Chunks small enough that every thread has its share at 100k triangles.
+  constexpr int64_t kChunk = 8192;
   std::vector<Bounds> chunks((size_t)((n + kChunk - 1) / kChunk));
   _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
     Bounds &b = chunks[(size_t)(from / kChunk)];
     for (int64_t i = from; i < to; i++) {
       const Y3dRTriangle *tri = accelerator->Primitives[i];
       TriangleBounds(tri, boxes[i].Min, boxes[i].Max);
-      if (!TriangleFinite(tri))
+      boxes[i].Min[3] = boxes[i].Max[3] = 0;
+      finite[(size_t)i] = TriangleFinite(tri);
+      if (!finite[(size_t)i])
         continue;
       b.Any = true;
       for (int a = 0; a < 3; a++) {
@@ -2701,7 +2756,7 @@ void Y3dAccelerator_BuildKDTree(Y3dAccelerator *accelerator)
   }
   memcpy(accelerator->BBoxMin, lo, sizeof lo);
   memcpy(accelerator->BBoxMax, hi, sizeof hi);
-  Y3dKDTree *tree = Y3dKDTree_Build(accelerator->Primitives, n, boxes, lo, hi);
+  Y3dKDTree *tree = _BuildTree(accelerator->Primitives, n, boxes, lo, hi, finite.data());
   free(boxes);
   if (!tree)
     return;

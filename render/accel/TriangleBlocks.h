@@ -59,9 +59,10 @@ inline int64_t BlocksFor(int64_t count)
 // Copies every leaf's triangles into lanes on the thread set, a block at a
 // time: lane(i) gives entry i of the source list as its triangle (or a record
 // of it) and key, in list order; writeBlock(block, lanes, m) fills a block
-// from the first m of lanes[0 .. 3] (the others are left over).
-template <typename Lane, typename WriteBlock>
-void FillLanesByBlock(const std::vector<LeafSpan> &leaves, Lane lane, WriteBlock writeBlock)
+// from the first m of lanes[0 .. 3] (the others are left over). leaves is
+// any array of LeafSpan with size() and [].
+template <typename Leaves, typename Lane, typename WriteBlock>
+void FillLanesByBlock(const Leaves &leaves, Lane lane, WriteBlock writeBlock)
 {
   // A block is a few hundred bytes read from triangles spread over memory:
   // chunks small enough that every thread has its share of a mid-sized tree.

@@ -51,6 +51,8 @@ struct Reference {
   const Y3dKDPrimitiveBox *Boxes;
   std::vector<Node> Nodes;
   std::vector<Edge> Edges[3];
+  // The leaves made at the greatest depth, and after two bad refinements.
+  int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
 
   float Cost(const float *lo, const float *hi, int a, float p, int64_t nb, int64_t na,
              float bonusScale) const
@@ -187,6 +189,7 @@ struct Reference {
   {
     const int64_t n = (int64_t)list.size();
     if (n <= Tree->MinSplitPrimitives || depth >= Tree->MaxDepth) {
+      LeavesAtMaxDepth += depth >= Tree->MaxDepth;
       Leaf(list);
       return;
     }
@@ -200,6 +203,7 @@ struct Reference {
     if (best.Cost > (float)n)
       bad++;
     if ((best.Cost > (float)n * Tree->TraversalCost && n < 16) || best.Axis < 0 || bad >= 2) {
+      LeavesFromBadRefines += bad >= 2;
       Leaf(list);
       return;
     }
@@ -325,6 +329,10 @@ void ExpectSameTree(const std::vector<Tri> &tris, const char *what)
   }
   EXPECT_GT(splits, 10) << what;
   EXPECT_GT(leaves, 10) << what;
+  // The counts the tree keeps of how its leaves came about, summed over the
+  // parts the threads built.
+  EXPECT_EQ(tree->LeavesAtMaxDepth, ref.LeavesAtMaxDepth) << what;
+  EXPECT_EQ(tree->LeavesFromBadRefines, ref.LeavesFromBadRefines) << what;
   _Y_Del((YObject *)tree);
   Release(shape);
 }

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -96,6 +97,22 @@ TEST(KDTreeBuild, BoundsOverEveryFiniteTriangle)
     EXPECT_EQ(scene.Accelerator->BBoxMin[a], lo[a]) << a;
     EXPECT_EQ(scene.Accelerator->BBoxMax[a], hi[a]) << a;
   }
+  // The leaves hold every finite triangle and none of the others.
+  const Y3dKDTree *tree = scene.Accelerator->KDTree;
+  int64_t held = 0;
+  for (int64_t i = 0; i < tree->NextFreeNodeIndex; i++) {
+    const Y3dKDTreeNode &node = tree->Nodes[i];
+    const uint32_t count = node.Flags >> 2;
+    if ((node.Flags & 3) != 3)
+      continue;
+    for (uint32_t k = 0; k < count; k++) {
+      const Y3dRTriangle *tri = count == 1 ? (const Y3dRTriangle *)node.Primitives
+                                           : ((Y3dRTriangle **)node.Primitives)[k];
+      ASSERT_FALSE(std::isnan(tri->vertices[0][0])) << "node " << i;
+      held++;
+    }
+  }
+  EXPECT_GE(held, 190000);
   scene.Attach();
 }
 
