@@ -2272,11 +2272,14 @@ void _ClosestInLeaf(Y3dRWAccelerator *thread, _Marks *marks, const RayLanes &lan
                     const _KDObject *kd, int64_t i, uint32_t count, const void *exclude,
                     Y3dRayHit *hit, Closest *best, Y3dRTriangle *const **bestTriangle)
 {
+  // The visits are counted once for the leaf: an add to the thread's
+  // statistics for each block put two more stores in the queue behind the
+  // marks, which wait there for their lines.
+  thread->RayStats.PrimitiveVisits += count;
   for (; count > 0; i++) {
     const _KDBlock *b = &kd->Blocks[i];
     const uint32_t n = std::min<uint32_t>(count, 4);
     count -= n;
-    thread->RayStats.PrimitiveVisits += n;
     const int candidates = CandidateLanes(kd->Polygons[i], n, exclude);
     float t[4], u[4], v[4];
     int front = 0;
