@@ -2232,7 +2232,9 @@ constexpr float kPlaneSlack = 1.0f / 131072;
 // all over memory, and a store made at once waited for its line and held up
 // the walk's own stores behind it, while the line now comes in as the walk
 // goes on. (Random rays over a million triangles took 5-10% longer so; a
-// longer lag was no faster.)
+// longer lag was no faster, a shorter one slower.) Stores past the caches
+// would spare reading the lines, and took those rays some 3% less time, but
+// coherent rays, whose mailboxes are mostly still cached, 4-8% more.
 struct _Marks {
   static constexpr int kLag = 8;
   Y3dRWAccelerator *Thread;
@@ -2290,17 +2292,23 @@ struct _Marks {
 // below the best hit any more, so the best hit comes out as with the check,
 // and the scattered read of the mailbox is spared. The best hit's triangle
 // is kept as its place beside the blocks, asked for then and read when the
-// search ends: a read at once held the walk up until its line came.
+// search ends: a read at once held the walk up until its line came. A
+// block's mailboxes are asked for right after its test: asking for all the
+// leaf's before its tests, or after them, made random rays over a million
+// triangles 4-10% slower.
 template <Faces F>
 void _ClosestInLeaf(Y3dRWAccelerator *thread, _Marks *marks, const RayLanes &lanes, Y3dRay *ray,
                     const _KDObject *kd, int64_t i, uint32_t count, const void *exclude,
                     Y3dRayHit *hit, Closest *best, Y3dRTriangle *const **bestTriangle)
 {
+  // The visits are counted once for the leaf: an add to the thread's
+  // statistics for each block put two more stores in the queue behind the
+  // marks, which wait there for their lines.
+  thread->RayStats.PrimitiveVisits += count;
   for (; count > 0; i++) {
     const _KDBlock *b = &kd->Blocks[i];
     const uint32_t n = std::min<uint32_t>(count, 4);
     count -= n;
-    thread->RayStats.PrimitiveVisits += n;
     const int candidates = CandidateLanes(kd->Polygons[i], n, exclude);
     float t[4], u[4], v[4];
     int front = 0;
@@ -2457,6 +2465,10 @@ template <Search S>
         toBelow = std::min(in, out) <= p + slack;
         toAbove = std::max(in, out) > p - slack;
       }
+      // Branches choose the child: the processor goes on to load the one it
+      // guesses while this node's split is compared, which a choice without
+      // branches gave up (random rays over a million triangles some 10%
+      // slower so).
       if (toBelow != toAbove) {
         node = toBelow ? below : above;
         first = aboveFirst;
