@@ -5,6 +5,7 @@
 // further anti-aliasing passes, and the last one ends the frame. A frame no
 // window shows while it renders takes its pixels in scan order instead.
 #include "RendererInternal.h"
+#include "accel/Accelerators.h"
 
 #include "yrender/RayTrace.h"
 #include "ycore/List.h"
@@ -770,6 +771,12 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
   int64_t start, end;
   uint64_t pixelSize;
   const bool watched = _Watched(t->Renderer.Window);
+  // In scan order each ray lands beside the one before: the searches test
+  // leaves as they reach them. The thread goes back to scattered rays after.
+  struct CoherentRays {
+    explicit CoherentRays(bool on) { _Y3dBVH_SetCoherentRays(on); }
+    ~CoherentRays() { _Y3dBVH_SetCoherentRays(0); }
+  } coherent(!watched);
   while (_Claim(r, c, start, end, pixelSize)) {
     const PixelOrder order = _Order(r, watched);
     const CoarserCorners kept(r, pixelSize);

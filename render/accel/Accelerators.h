@@ -51,6 +51,14 @@ void _Y3dKDTree_CountBins(const Y3dKDPrimitiveBox *boxes, int64_t n, const float
 int _Y3dBVH_SearchWidth(const Y3dBVH *bvh);
 void _Y3dBVH_SetSearchWidth(int width);
 
+/* Whether the rays the calling thread casts from now on come one after
+   another close together (1), as over the pixels of an image in scan
+   order, or scattered (0, the start). The BVH searches then test each leaf
+   as they reach it, where over a tree too large for the cache they would
+   test it only once the next one loads. Either gives the same hits and
+   counts. */
+void _Y3dBVH_SetCoherentRays(int coherent);
+
 /* Frees the grid's cells and zeroes its counts. */
 void _Y3dUniformGrid_FreeCells(Y3dUniformGrid *grid);
 

@@ -28,6 +28,12 @@ template <int W> constexpr int kStackSize = (W - 1) * 32 + 8;
 // or more (some 2.5 MB, beyond a core's second-level cache).
 constexpr int64_t kDeferFrom = 8192;
 
+// Cleared on a thread whose rays come close together one after another:
+// the leaves a walk reaches are then mostly still in the cache from the
+// rays before, and testing each at once lowers the closest hit's limit
+// sooner, so the walk opens fewer boxes than a deferred one.
+thread_local bool _DeferLeaves = true;
+
 // A box is skipped only when it starts this much (relative) beyond the best
 // hit, so rounding in the box and triangle tests never loses a closer hit.
 constexpr float kSlack = 1.0f / 4096;
@@ -285,7 +291,7 @@ template <int W, bool Defer = false, typename Leaf>
   _Entry stack[kStackSize<W>];
   int top = 0;
   stack[top++] = {tree.Root, 0.0f};
-  const bool defer = Defer && tree.NumOfBlocks >= kDeferFrom;
+  const bool defer = Defer && _DeferLeaves && tree.NumOfBlocks >= kDeferFrom;
   uint64_t pending = kEmpty;
   const auto test = [&](uint64_t ref) __attribute__((always_inline)) {
     return leaf((uint32_t)ref, (uint32_t)((ref & ~kLeafBit) >> 32), &limit);
@@ -568,4 +574,9 @@ int _Y3dBVH_SearchWidth(const Y3dBVH *bvh)
 void _Y3dBVH_SetSearchWidth(int width)
 {
   accel::_Width = width == 8 && !accel::_Avx2() ? 4 : width;
+}
+
+void _Y3dBVH_SetCoherentRays(int coherent)
+{
+  accel::_DeferLeaves = !coherent;
 }

@@ -177,17 +177,25 @@ uint64_t TreeDigest(const Scene &scene)
 // nodes of either width.
 constexpr uint64_t kTreeDigest = 0x0bc28c606580f72full;
 
-class BVHDigests : public ::testing::TestWithParam<int> {
-  void TearDown() override { _Y3dBVH_SetSearchWidth(0); }
+// Each width with the leaf tests deferred and, for rays that come close
+// together, at once: the same digests either way.
+class BVHDigests : public ::testing::TestWithParam<std::tuple<int, bool>> {
+  void TearDown() override
+  {
+    _Y3dBVH_SetSearchWidth(0);
+    _Y3dBVH_SetCoherentRays(0);
+  }
 };
 
 TEST_P(BVHDigests, TreeAndHitsMatchTheirDigests)
 {
-  _Y3dBVH_SetSearchWidth(GetParam());
+  const auto [width, coherent] = GetParam();
+  _Y3dBVH_SetSearchWidth(width);
+  _Y3dBVH_SetCoherentRays(coherent);
   const std::vector<Tri> tris = DigestSoup();
   Scene scene({MakeShape(tris)}, 2);
   EXPECT_EQ(_Y3dBVH_SearchWidth(scene.Accelerator->BVH),
-            GetParam() == 8 && __builtin_cpu_supports("avx2") ? 8 : 4);
+            width == 8 && __builtin_cpu_supports("avx2") ? 8 : 4);
   ASSERT_NE(scene.Accelerator->BVH, nullptr);
   const Y3dRTriangle *first = &scene.Shapes[0]->triangles[0];
   const uint64_t tree = TreeDigest(scene);
@@ -239,7 +247,8 @@ TEST_P(BVHDigests, TreeAndHitsMatchTheirDigests)
   EXPECT_EQ(shadows.Value, expected) << std::hex << shadows.Value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, BVHDigests, ::testing::Values(4, 8));
+INSTANTIATE_TEST_SUITE_P(WidthsAndOrders, BVHDigests,
+                         ::testing::Combine(::testing::Values(4, 8), ::testing::Bool()));
 
 // The top of the tree is split on as many threads as there are processors,
 // several nodes of a level at once: the tree is the same on any number.
