@@ -7,10 +7,11 @@
 // and, from every hit, the same shadow ray toward the light, on as many
 // threads, in the same run, once in scan order (the frame, which no window
 // shows, takes its pixels in scan order too) and once in the shuffled pixel
-// order of the renderer's tables that a watched frame takes. Each side also counts the processor time of the
-// whole process per frame (all threads), which a machine shared with other
-// work disturbs less than the wall time; the run ends with a summary of
-// ours / Embree for both, medians of the repetitions.
+// order of the renderer's tables that a watched frame takes. Each side also
+// counts the processor time of the whole process per frame (all threads),
+// which a machine shared with other work disturbs less than the wall time;
+// the run ends with a summary of ours / Embree for both, medians of the
+// repetitions.
 #include "BenchPair.h"
 #include "render/AccelScene.h"
 #include "render/PluginScene.h"

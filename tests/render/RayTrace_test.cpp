@@ -242,8 +242,9 @@ TEST_F(RayTrace, AntiAliasingPassesBlendToTheMean)
 }
 
 // A progressive level of a watched frame begins only once the coarser one
-// was traced: the frame's first sample is held up while the other workers would move on to
-// finer levels, and still its block fill overwrites none of their pixels.
+// was traced: the frame's first sample is held up while the other workers
+// would move on to finer levels, and still its block fill overwrites none of
+// their pixels.
 // Every pixel ends with its own sample (the direction of its own ray).
 TEST_F(RayTrace, ALateBlockFillOverwritesNoFinerPixel)
 {
