@@ -401,7 +401,8 @@ TEST_F(RayTrace, AFrameNobodyWatchesGivesTheImagesOfTheTablesOrder)
 TEST_F(RayTrace, AFrameTakesItsPixelsInTheOrderOfItsWatching)
 {
   static std::vector<std::array<float, 3>> traced;
-  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *, Y3dRay *ray, int32_t, Y3dPixelAccumulator *) {
+  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *, Y3dRay *ray, int32_t,
+                  Y3dPixelAccumulator *) {
     traced.push_back({ray->Direction[0], ray->Direction[1], ray->Direction[2]});
     return 1;
   };
@@ -840,7 +841,8 @@ TEST_F(Probe, PrimaryRaysStartInTheCameraMedium)
   static std::mutex mutex;
   static std::vector<std::tuple<void *, float, int>> starts;
   starts.clear();
-  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *, Y3dRay *ray, int32_t, Y3dPixelAccumulator *) {
+  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *, Y3dRay *ray, int32_t,
+                  Y3dPixelAccumulator *) {
     std::lock_guard<std::mutex> lock(mutex);
     starts.emplace_back((void *)ray->MediumStack[ray->MediumCount], ray->Extinction[0],
                         ray->Flags & Y3DRAY_IN_MEDIUM);
