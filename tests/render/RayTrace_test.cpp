@@ -411,7 +411,14 @@ TEST_F(RayTrace, AFrameTakesItsPixelsInTheOrderOfItsWatching)
   R->AntiAliasingSamples = passes; // without a sample-set table: unjittered rays
   Image(w, h, 4);
   Scene({Shape(Square(-10, -10, 10, 10, -1), Plain)});
-  // The pixel of each ray direction.
+  // The pixel of each ray direction, from the camera's optics as a frame
+  // sets them up (their Init reads the renderer through the frame's hooks:
+  // a first frame sets those, also where this test runs alone). Every frame
+  // here runs on one worker, the only one that adds to the traced rays.
+  {
+    const renderer_test::OneProcessor pinned;
+    ASSERT_EQ(Frame(trace), 0);
+  }
   ASSERT_EQ(Y3D_OPTICS_INIT(R->Camera->OpticsClass)(nullptr, R, nullptr, R->Camera, nullptr), 0);
   const Y3dOpticsRayFunc generate = Y3D_OPTICS_RAY(R->Camera->OpticsClass);
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
